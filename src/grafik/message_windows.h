@@ -1,0 +1,9 @@
+// The message box of the system, with its optional Yes / No / Cancel row, and the beep.
+#pragma once
+#include <string>
+
+void Window_(int x1, int y1, int x2, int y2, int colour, const std::string &line1, int dy1,
+             const std::string &line2, int dy2, const std::string &line3, int dy3, bool wait,
+             int shadow, char &key);
+// A tone of Round(f / 2) Hz for 2 x d milliseconds.
+void Beep(int f, int d);

@@ -1,0 +1,86 @@
+// Files as DOS programs use them: text and untyped files that report failures through an
+// I/O result, directory listing with an attribute mask, date stamps and sizes.
+// A DOS name beginning with "c:\tools\ionvista\" (any case) lies in the settings
+// directory; any other name is relative to the working directory. Backslashes separate
+// directories. An existing file is found without regard to case.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The host path a DOS name stands for.
+std::string HostPath(const std::string &dosName);
+void SetSettingsDir(const std::string &dir);
+const std::string &SettingsDir();
+
+// The result of the last failed file operation (0 when all went well); reading it clears
+// it. Codes: 2 file not found, 3 path not found, 5 access denied, 100 read error,
+// 101 write error (disk full), 103 file not open, 104 not open for input, 105 not open for
+// output, 106 invalid number.
+int IOResult();
+
+struct TextFile {
+  std::string name;       // the DOS name given to Assign
+  std::FILE *fp = nullptr;
+  bool output = false;
+  std::string tempPath;   // set while a safe rewrite is under way
+  std::string finalPath;
+  bool failed = false;
+};
+
+void Assign(TextFile &f, const std::string &dosName);
+void Reset(TextFile &f);       // open for reading
+void Rewrite(TextFile &f);     // create anew
+// Create anew without touching the old file: the text goes to a temporary file in the same
+// directory, which Close puts in the old file's place only when every write succeeded.
+void RewriteSafe(TextFile &f);
+void Append(TextFile &f);
+void Close(TextFile &f);
+bool Eof(TextFile &f);
+std::string ReadLn(TextFile &f); // one line without its CR LF (or LF)
+void Write(TextFile &f, const std::string &text);
+void WriteLn(TextFile &f, const std::string &text = ""); // ends the line with CR LF
+
+// Untyped files, read and written in bytes.
+struct BinFile {
+  std::string name;
+  std::FILE *fp = nullptr;
+};
+void Assign(BinFile &f, const std::string &dosName);
+void Reset(BinFile &f);
+void Rewrite(BinFile &f);
+void Close(BinFile &f);
+size_t BlockRead(BinFile &f, void *buf, size_t n);
+size_t BlockWrite(BinFile &f, const void *buf, size_t n);
+long FileSize(BinFile &f);
+
+bool Erase(const std::string &dosName);
+bool FileExists(const std::string &dosName);
+
+// Directory listing.
+enum : uint8_t {
+  ReadOnly = 0x01, Hidden = 0x02, SysFile = 0x04, VolumeID = 0x08, Directory = 0x10,
+  Archive = 0x20, AnyFile = 0x3F
+};
+struct SearchRec {
+  std::string Name; // as the directory lists it
+  uint8_t Attr = 0;
+  int32_t Time = 0; // packed DOS date and time
+  long Size = 0;
+  std::vector<std::string> pending; // the names still to be reported
+  std::string dir;
+  uint8_t mask = 0;
+};
+// DosError: 0 found, 18 no more files, 3 path not found.
+extern int DosError;
+// pattern: a DOS name whose last part may hold * and ?, matched without regard to case.
+// Ordinary files always match; hidden (names beginning with a dot), system and directory
+// entries only when the mask asks for them.
+void FindFirst(const std::string &pattern, uint8_t attr, SearchRec &s);
+void FindNext(SearchRec &s);
+
+struct DateTime { int Year, Month, Day, Hour, Min, Sec; };
+void GetFTime(TextFile &f, int32_t &time);
+void UnpackTime(int32_t time, DateTime &dt);
+int32_t PackTime(const DateTime &dt);
