@@ -11,3 +11,8 @@ uint8_t PortIn(uint16_t port);
 void BusyDelay(int ms);
 // Whether the chosen backend reaches a board; when not, why (for the operator).
 bool PortAvailable(std::string &why);
+
+// spec: "none", "sim" or "ppdev[:DEVICE]". A ppdev device that cannot be opened is not an
+// error here: PortAvailable then says why. false only for a spec that names no backend.
+bool OpenPort(const std::string &spec, int simConversionUs, std::string &error);
+void ClosePort();
