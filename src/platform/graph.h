@@ -88,3 +88,5 @@ extern const uint32_t Palette[16];
 // Writes the screen as an indexed PNG; false when the file cannot be written.
 bool WritePng(const std::string &path);
 bool WritePng(const std::string &path, const uint8_t *pixels, int w, int h);
+// Reads an indexed PNG back into palette indices.
+bool ReadPng(const std::string &path, std::vector<uint8_t> &pixels, int &w, int &h);

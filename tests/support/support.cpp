@@ -1,1 +1,97 @@
 #include "support/support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/graph.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+
+namespace {
+MachineOptions started;
+int dirCounter = 0;
+} // namespace
+
+std::string FreshDir(const std::string &name) {
+  const char *tmp = std::getenv("TMPDIR");
+  std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/ionvista-test-" +
+                     std::to_string(::getpid()) + "-" + std::to_string(++dirCounter) + "-" + name;
+  std::string cmd = "rm -rf '" + base + "' && mkdir -p '" + base + "'";
+  if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot make " << base;
+  return base;
+}
+
+void StartMachine(const std::string &script, MachineOptions opt) {
+  StopMachine();
+  opt.headless = true;
+  opt.keysText = script.empty() ? std::string(" ") : script;
+  if (opt.clock.empty()) opt.clock = "virtual";
+  if (opt.settingsDir.empty()) opt.settingsDir = FreshDir("settings");
+  if (opt.log.empty()) opt.log = FreshDir("log") + "/events.log";
+  if (opt.port == MachineOptions{}.port) opt.port = "sim";
+  if (opt.start.empty()) opt.start = "2026-12-30 10:00:00";
+  if (opt.printer.empty()) opt.printer = FreshDir("printer") + "/LPT1.PRN";
+  std::string error;
+  if (!OpenMachine(opt, error)) ADD_FAILURE() << "cannot open the machine: " << error;
+  started = opt;
+  st = ProgramState{};
+  InitGraph();
+}
+
+void StopMachine() {
+  CloseMachine();
+}
+
+const MachineOptions &Started() {
+  return started;
+}
+
+std::string LogText() {
+  std::ifstream in(started.log);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int RunUntilHalt(const std::function<void()> &body) {
+  try {
+    body();
+  } catch (const HaltProgram &h) {
+    return h.code;
+  }
+  return -1;
+}
+
+int RunProgram(const std::string &script, MachineOptions opt) {
+  StartMachine(script, opt);
+  return RunUntilHalt(IonVista);
+}
+
+::testing::AssertionResult ScreenMatches(const std::string &suite, const std::string &name) {
+  std::string dir = std::string(IONVISTA_TEST_DATA) + "/" + suite + "_data";
+  std::string ref = dir + "/" + name + ".png";
+  const char *record = std::getenv("IONVISTA_RECORD");
+  std::vector<uint8_t> want;
+  int w = 0, h = 0;
+  if ((record && *record == '1') || !ReadPng(ref, want, w, h)) {
+    std::system(("mkdir -p '" + dir + "'").c_str());
+    WritePng(ref);
+    return ::testing::AssertionFailure()
+           << "reference " << ref << " written: look at it, then run the test again";
+  }
+  const uint8_t *fb = FrameBuffer();
+  if (w != ScreenWidth || h != ScreenHeight)
+    return ::testing::AssertionFailure() << ref << " is not a whole screen";
+  std::vector<uint8_t> diff(want.size(), 0);
+  long differing = 0;
+  for (size_t k = 0; k < want.size(); k++)
+    if (want[k] != fb[k]) diff[k] = 13, differing++;
+  if (differing == 0) return ::testing::AssertionSuccess();
+  WritePng(dir + "/" + name + "-actual.png");
+  WritePng(dir + "/" + name + "-diff.png", diff.data(), ScreenWidth, ScreenHeight);
+  return ::testing::AssertionFailure()
+         << differing << " pixels differ from " << ref << " (see " << name << "-diff.png)";
+}

@@ -1,0 +1,27 @@
+// IonVista: parses the machine's options, opens the window or the headless runner, and
+// runs the program until it halts.
+#include <cstdio>
+
+#include "platform/machine.h"
+#include "shell/startup.h"
+
+int main(int argc, char **argv) {
+  MachineOptions opt;
+  std::string error;
+  switch (ParseOptions(argc, argv, opt, error)) {
+  case 1: return 0;
+  case 2: std::fprintf(stderr, "ionvista: %s\n", error.c_str()); return 2;
+  }
+  if (!OpenMachine(opt, error)) {
+    std::fprintf(stderr, "ionvista: %s\n", error.c_str());
+    return 2;
+  }
+  int code = 0;
+  try {
+    IonVista();
+  } catch (const HaltProgram &h) {
+    code = h.code;
+  }
+  CloseMachine();
+  return code;
+}

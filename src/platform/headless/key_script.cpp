@@ -1,0 +1,146 @@
+#include "platform/headless/key_script.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/runtime.h"
+
+namespace {
+struct NamedKey {
+  const char *name;
+  uint8_t first, second, scan;
+};
+
+const NamedKey kNamed[] = {
+    {"Enter", 13, 0, 0x1C},     {"Esc", 27, 0, 0x01},        {"Space", 32, 0, 0x39},
+    {"Bksp", 8, 0, 0x0E},       {"Tab", 9, 0, 0x0F},         {"Up", 0, 72, 0x48},
+    {"Down", 0, 80, 0x50},      {"Left", 0, 75, 0x4B},       {"Right", 0, 77, 0x4D},
+    {"Home", 0, 71, 0x47},      {"End", 0, 79, 0x4F},        {"PgUp", 0, 73, 0x49},
+    {"PgDn", 0, 81, 0x51},      {"Ins", 0, 82, 0x52},        {"Del", 0, 83, 0x53},
+    {"CtrlLeft", 0, 115, 0x4B}, {"CtrlRight", 0, 116, 0x4D}, {"AltEq", 0, 131, 0x0D},
+};
+
+// PC scan codes of the printable ASCII characters (US layout); shifted characters share
+// the key of their plain one.
+uint8_t AsciiScan(unsigned char ch) {
+  struct Row {
+    const char *plain, *shifted;
+    uint8_t first;
+  };
+  static const Row rows[] = {{"1234567890-=", "!@#$%^&*()_+", 0x02},
+                             {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+                             {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+                             {"zxcvbnm,./", "ZXCVBNM<>?", 0x2C}};
+  if (ch == ' ') return 0x39;
+  if (ch == '\\' || ch == '|') return 0x2B;
+  if (ch == 0) return 0;
+  for (const Row &r : rows) {
+    const char *p = std::strchr(r.plain, ch);
+    if (!p) p = std::strchr(r.shifted, ch);
+    if (!p) continue;
+    const char *base = std::strchr(r.plain, ch) ? r.plain : r.shifted;
+    return static_cast<uint8_t>(r.first + (p - base));
+  }
+  return 0;
+}
+
+// Russian letters sit on the same keys as these Latin ones.
+uint8_t CyrillicScan(const std::string &cp) {
+  static const std::string ru = cp866("йцукенгшщзхъфывапролджэячсмитьбюё");
+  static const std::string up = cp866("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ");
+  static const char *latin = "qwertyuiop[]asdfghjkl;'zxcvbnm,.`";
+  size_t k = ru.find(cp[0]);
+  if (k == std::string::npos) k = up.find(cp[0]);
+  return k == std::string::npos ? 0 : AsciiScan(static_cast<unsigned char>(latin[k]));
+}
+
+ScriptToken Character(unsigned char code) {
+  ScriptToken t;
+  t.codes = {code};
+  std::string one(1, static_cast<char>(code));
+  t.scan = code < 0x80 ? AsciiScan(code) : CyrillicScan(one);
+  t.name = utf8(one);
+  return t;
+}
+} // namespace
+
+bool ParseKeyScript(const std::string &text, std::vector<ScriptToken> &out, std::string &error) {
+  size_t i = 0;
+  int line = 1;
+  auto fail = [&](const std::string &why) {
+    error = "key script line " + std::to_string(line) + ": " + why;
+    return false;
+  };
+  while (i < text.size()) {
+    char ch = text[i];
+    if (ch == '\n') {
+      line++, i++;
+      continue;
+    }
+    if (std::isspace(static_cast<unsigned char>(ch))) {
+      i++;
+      continue;
+    }
+    if (ch == '#') {
+      while (i < text.size() && text[i] != '\n') i++;
+      continue;
+    }
+    if (ch == '"') {
+      size_t end = text.find('"', i + 1);
+      if (end == std::string::npos) return fail("unterminated text");
+      for (unsigned char code : cp866(text.substr(i + 1, end - i - 1)))
+        out.push_back(Character(code));
+      i = end + 1;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) end++;
+    std::string word = text.substr(i, end - i);
+    i = end;
+    if (word == "wait" || word == "snap") {
+      while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) i++;
+      size_t argEnd = i;
+      while (argEnd < text.size() && !std::isspace(static_cast<unsigned char>(text[argEnd])))
+        argEnd++;
+      std::string arg = text.substr(i, argEnd - i);
+      i = argEnd;
+      ScriptToken t;
+      if (word == "snap") {
+        if (arg.empty() || arg.find('/') != std::string::npos || arg[0] == '.')
+          return fail("snap needs a plain name");
+        t.kind = ScriptToken::Snap;
+        t.name = arg;
+      } else {
+        int code;
+        long ms = ValInt(arg, code);
+        if (code != 0 || ms < 0) return fail("wait needs milliseconds, got '" + arg + "'");
+        t.kind = ScriptToken::Wait;
+        t.ms = ms;
+      }
+      out.push_back(t);
+      continue;
+    }
+    const NamedKey *key = nullptr;
+    for (const NamedKey &k : kNamed)
+      if (word == k.name) key = &k;
+    if (!key && word.size() >= 2 && word[0] == 'F') {
+      int code;
+      long n = ValInt(word.substr(1), code);
+      if (code == 0 && n >= 1 && n <= 10) {
+        ScriptToken t;
+        t.codes = {0, static_cast<uint8_t>(58 + n)};
+        t.scan = static_cast<uint8_t>(0x3A + n);
+        t.name = word;
+        out.push_back(t);
+        continue;
+      }
+    }
+    if (!key) return fail("unknown token '" + word + "'");
+    ScriptToken t;
+    t.codes = key->first ? std::vector<uint8_t>{key->first} : std::vector<uint8_t>{0, key->second};
+    t.scan = key->scan;
+    t.name = word;
+    out.push_back(t);
+  }
+  return true;
+}

@@ -1,0 +1,88 @@
+#include "platform/keyboard.h"
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "platform/core.h"
+#include "platform/sound_time.h"
+
+namespace {
+constexpr size_t kBiosKeys = 15;
+
+struct Keyboard {
+  std::deque<std::vector<uint8_t>> keys;               // each key's codes, oldest first
+  std::vector<std::pair<int64_t, uint8_t>> scanEvents; // (clock, scan code), in time order
+  uint8_t lastScan = 0;
+};
+
+Keyboard &Kbd() {
+  static Keyboard k;
+  return k;
+}
+} // namespace
+
+void ResetKeyboard() {
+  Kbd() = Keyboard{};
+}
+
+void PushKey(std::initializer_list<uint8_t> codes) {
+  Keyboard &k = Kbd();
+  if (k.keys.size() >= kBiosKeys || codes.size() == 0) return;
+  k.keys.emplace_back(codes);
+}
+
+void PushScanEvent(uint8_t scancode, int64_t atMicros) {
+  auto &ev = Kbd().scanEvents;
+  auto it = ev.end();
+  while (it != ev.begin() && (it - 1)->first > atMicros) --it;
+  ev.insert(it, {atMicros, scancode});
+}
+
+bool KeyBufferEmpty() {
+  return Kbd().keys.empty();
+}
+
+uint8_t LastScanCode() {
+  Keyboard &k = Kbd();
+  int64_t now = ClockMicros();
+  size_t n = 0;
+  while (n < k.scanEvents.size() && k.scanEvents[n].first <= now)
+    k.lastScan = k.scanEvents[n++].second;
+  k.scanEvents.erase(k.scanEvents.begin(), k.scanEvents.begin() + n);
+  return k.lastScan;
+}
+
+void FlushKeys() {
+  Kbd().keys.clear();
+}
+
+static char TakeCode() {
+  auto &keys = Kbd().keys;
+  auto &front = keys.front();
+  char code = static_cast<char>(front.front());
+  front.erase(front.begin());
+  if (front.empty()) keys.pop_front();
+  return code;
+}
+
+bool KeyPressed() {
+  MachineCore &m = Core();
+  if (m.virtualClock) SpendMicros(1);
+  if (m.backend) m.backend->FeedKeys(false);
+  MaybePresent();
+  return !KeyBufferEmpty();
+}
+
+char ReadKey() {
+  MachineCore &m = Core();
+  if (m.backend) m.backend->FeedKeys(false);
+  if (KeyBufferEmpty()) {
+    PresentNow();
+    while (KeyBufferEmpty()) {
+      if (!m.backend) Halt(3);
+      m.backend->FeedKeys(true);
+    }
+  }
+  return TakeCode();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Sets every setting to its default.
+void Umolchanie();

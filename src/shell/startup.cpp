@@ -1,0 +1,160 @@
+// Start-up, the main menu bar and the end of the program.
+#include "shell/startup.h"
+
+#include "cey/device_port.h"
+#include "grafik/menu_panels.h"
+#include "grafik/message_windows.h"
+#include "platform/files.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/runtime.h"
+#include "platform/sound_time.h"
+#include "shell/defaults.h"
+#include "shell/settings_file.h"
+#include "shell/state.h"
+#include "shell/tips.h"
+
+namespace {
+void GraphInit() {
+  InitGraph();
+}
+
+void SetUpPoints() {
+  st.voltstep__ = 0.004;
+  st.DACstep = static_cast<int>(Round(st.voltstep__ / 0.004));
+  st.chc1__ = FormatFixed(st.voltstep__, 4, 3);
+  st.beginplot = 1;
+  st.i_ = 1;
+  st.endplot = 376;
+  st.i__ = 376;
+  st.OscilloBool = false;
+  st.AcVolt = 0;
+  st.svyazka1 = 0;
+  st.c[0] = data__{};
+  st.Ar = std::make_unique<Arr>();
+  for (int k = 1; k <= n__; k++) {
+    st.c[k].x = static_cast<float>((k - 1) * st.voltstep__ + st.c[0].x);
+    st.c[k].y = 0;
+    st.c[k].i = 0;
+    (*st.Ar)[k] = 0;
+  }
+  st.firsttickstr__ = "auto";
+}
+
+void PaintBackground() {
+  GetFillSettings(st.FillInfo);
+  Randomize();
+  SetFillStyle(Random(10), 8);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  SetFillStyle(st.FillInfo.Pattern, st.FillInfo.Color);
+}
+
+bool SettingsFileExists() {
+  for (const char *name : {"c:\\tools\\ionvista\\ionvista.ini", "ionvista.ini"}) {
+    TextFile probe;
+    Assign(probe, name);
+    Reset(probe);
+    if (IOResult() == 0) {
+      Close(probe);
+      IOResult();
+      return true;
+    }
+  }
+  return false;
+}
+
+void OfferSettings() {
+  if (!SettingsFileExists()) return;
+  Window_(170, 150, 460, 230, 9, cp866("Имеется файл  IONVISTA.INI с"), 20,
+          cp866("предыдущей настройкой! Загрузить?"), 40, "Y / N", 40, true, 1, st.kkk);
+  if (st.kkk == 'y') IniFile(0);
+}
+
+void WorkFrame() {
+  Window_(50, 50, GetMaxX() - 20, GetMaxY() - 50, 0, "", 0, "", 0, "", 0, false, 1, st.cc);
+}
+
+// Items whose procedures are still to come say so instead of pretending to work.
+void NotAvailable(const std::string &item) {
+  char key;
+  Beep(100, 40);
+  Window_(170, 150, 460, 230, 1, item, 20, "is not available yet", 40, "", 60, true, 1, key);
+}
+
+void AssignItems() {
+  st.s[1] = "     FILE    ";
+  st.s[2] = "    VIEW   ";
+  st.s[3] = "    EDIT    ";
+  st.s[4] = "    Curve ";
+  st.s[5] = "    TOOLS   ";
+  st.s[6] = "    QUIT ";
+}
+
+void DrawBar() {
+  AssignItems();
+  for (st.ic = 1; st.ic <= 6; st.ic++) DrawMenu(1, st.ic, 0, 6, 2, st.s[st.ic], 7);
+}
+
+[[noreturn]] void EndProgram() {
+  CloseGraph();
+  NoSound();
+  st.Ar.reset();
+  Halt(0);
+}
+
+// Enter on item jo; true when the bar must be drawn again.
+bool RunItem() {
+  switch (st.jo) {
+  case 1: NotAvailable("FILE"); return true;
+  case 2: NotAvailable("VIEW"); return true;
+  case 3: NotAvailable("EDIT"); return false;
+  case 4: NotAvailable("Curve"); return true;
+  case 5: NotAvailable("TOOLS"); return true;
+  default: EndProgram();
+  }
+}
+
+// An extended key in the main menu; true when the bar must be drawn again.
+bool ExtendedKey() {
+  switch (ReadKey()) {
+  case kRight: st.jo = st.jo == 6 ? 1 : st.jo + 1; return false;
+  case kLeft: st.jo = st.jo == 1 ? 6 : st.jo - 1; return false;
+  case kDown: NotAvailable("The curve view"); return true;
+  default:
+    Bar(15, 17, 40, GetMaxY() - 22);
+    Beep(100, 40);
+    Tips(1, "");
+    return false;
+  }
+}
+
+void MainMenu() {
+  bool redraw = true;
+  for (;;) {
+    if (redraw) DrawBar();
+    inverse(1, st.jo, true);
+    st.cc = ReadKey();
+    inverse(1, st.jo, false);
+    redraw = false;
+    if (st.cc == 13)
+      redraw = RunItem();
+    else if (st.cc == 0)
+      redraw = ExtendedKey();
+  }
+}
+} // namespace
+
+void IonVista() {
+  GraphInit();
+  SetUpPoints();
+  PaintBackground();
+  Umolchanie();
+  OfferSettings();
+  WorkFrame();
+  st.DevicePresent = InitDevice();
+  Tips(1, "");
+  st.jo = 1;
+  st.j = 1;
+  MainMenu();
+}

@@ -1,0 +1,68 @@
+#include "shell/tips.h"
+
+#include "grafik/field_labels.h"
+#include "platform/files.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "platform/sound_time.h"
+#include "shell/state.h"
+
+namespace {
+const char *const kCredits1 = "c IonVista: the spectrometer's acquisition program";
+const char *const kCredits2 = "c Rebuilt for Linux in the laboratory, 2026";
+
+// One line of the tip file, each next line half as likely as the one before.
+std::string TipFromFile() {
+  TextFile tipfile;
+  Assign(tipfile, "c:\\tools\\ionvista\\tipofday.ini");
+  Reset(tipfile);
+  if (IOResult() != 0) return "";
+  std::string tip;
+  do {
+    tip = ReadLn(tipfile);
+    if (IOResult() != 0) break;
+  } while (!Eof(tipfile) && Random(10) >= 5);
+  Close(tipfile);
+  IOResult();
+  if (tip.size() > 255) tip.resize(255);
+  return tip;
+}
+} // namespace
+
+std::string Date() {
+  static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  int year, month, day, dow, hour, minute, second, s100;
+  GetDate(year, month, day, dow);
+  GetTime(hour, minute, second, s100);
+  return std::string(days[dow]) + "," + LeadingZero(day) + "/" + LeadingZero(month) + "/" +
+         std::to_string(year) + ":" + LeadingZero(hour) + ":" + LeadingZero(minute) + " ";
+}
+
+void Tips(int size, const std::string &text) {
+  if (RegisterScriptFont() < 0) Halt(802);
+  int colour = GetColor();
+  SetColor(15);
+  GetFillSettings(st.FillInfo);
+  SetFillStyle(Random(5), 8);
+  Bar(15, 17, 40, GetMaxY() - 22);
+  TextSettingsType saved;
+  GetTextSettings(saved);
+  SetTextStyle(ScriptFont, VertDir, size);
+  SetTextJustify(LeftText, BottomText);
+  std::string tip = TipFromFile();
+  if (!text.empty()) {
+    tip = text;
+  } else {
+    if (Random(10) == 9)
+      tip = kCredits1;
+    else if (Random(10) > 5)
+      tip = "      Today is  " + Date();
+    if (Random(10) == 9) tip = kCredits2;
+    if (!tip.empty() && tip[0] == 'c') Circle(29, GetMaxY() - 32, 9);
+  }
+  OutTextXY(15, GetMaxY() - 29, tip);
+  SetTextJustify(saved.Horiz, saved.Vert);
+  SetTextStyle(saved.Font, saved.Direction, saved.CharSize);
+  SetFillStyle(st.FillInfo.Pattern, st.FillInfo.Color);
+  SetColor(colour);
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+// Redraws the tip strip at the left edge: text when given, otherwise a random tip.
+void Tips(int size, const std::string &text);
+// The date and time now, as "Wed,30/12/2026:10:05 ".
+std::string Date();
