@@ -1,0 +1,189 @@
+// The settings file: where it is found, how it is read, and what is written.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "shell/settings_file.h"
+#include "shell/state.h"
+#include "support/support.h"
+
+namespace {
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
+  return lines;
+}
+
+// Start-up with a settings file: Yes (or the given answer) to the settings question, No to
+// the board question, then the demonstration notice, and the menu waits.
+MachineOptions WithSettings(const std::string &ini) {
+  MachineOptions opt;
+  opt.settingsDir = FreshDir("settings");
+  WriteFile(opt.settingsDir + "/ionvista.ini", ini);
+  return opt;
+}
+
+const std::string kYesThenMenu = "Enter Right Enter Enter ";
+
+// Runs in a fresh working directory, so that a settings file there is the test's own.
+class SettingsFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char buf[4096];
+    old_ = getcwd(buf, sizeof buf);
+    work_ = FreshDir("work");
+    ASSERT_EQ(chdir(work_.c_str()), 0);
+  }
+  void TearDown() override { EXPECT_EQ(chdir(old_.c_str()), 0); }
+  std::string old_, work_;
+};
+
+TEST_F(SettingsFile, WrittenFileHoldsTheDefaultsInThirtyEightLines) {
+  MachineOptions opt = WithSettings("");
+  EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
+  IniFile(1);
+  std::vector<std::string> lines = Lines(ReadAll(opt.settingsDir + "/ionvista.ini"));
+  ASSERT_EQ(lines.size(), 38u);
+  EXPECT_EQ(lines[0], "TRUE");
+  EXPECT_EQ(lines[3], "50");
+  EXPECT_EQ(lines[4], " 17  14");
+  EXPECT_EQ(lines[5], " 0.00000000000000E+0000  0.00000000000000E+0000");
+  EXPECT_EQ(lines[10], "0 0 360");
+  EXPECT_EQ(lines[11], "y");
+  EXPECT_EQ(lines[14], "120 10 10");
+  EXPECT_EQ(lines[18], " 1.00000000000000E+0000");
+  EXPECT_EQ(lines[22].substr(0, 23), " 0.00000000000000E+0000");
+  EXPECT_EQ(lines[22].substr(24, 6), " 1.500");
+  EXPECT_EQ(lines[30], "11");
+  EXPECT_EQ(lines[31], " 4.00000000000000E-0003");
+  EXPECT_EQ(lines[33], " 5.00000000000000E+0000");
+  EXPECT_EQ(lines[37], " 0.00000000000000E+0000");
+}
+
+TEST_F(SettingsFile, WhatIsWrittenIsReadBack) {
+  MachineOptions opt = WithSettings("");
+  RunProgram(kYesThenMenu, opt);
+  st.ShowY = false;
+  st.Delay1 = -40;
+  st.ACalc = -2.5e-7;
+  st.ForCalc = 'x';
+  st.PrintWidth = 60;
+  st.velocity = 7;
+  st.YLevel = 123.25;
+  IniFile(1);
+  ProgramState written = std::move(st);
+  RunProgram(kYesThenMenu, opt);
+  EXPECT_EQ(st.ShowY, written.ShowY);
+  EXPECT_EQ(st.Delay1, -40);
+  EXPECT_DOUBLE_EQ(st.ACalc, -2.5e-7);
+  EXPECT_EQ(st.ForCalc, 'x');
+  EXPECT_EQ(st.PrintWidth, 60);
+  EXPECT_EQ(st.velocity, 7);
+  EXPECT_DOUBLE_EQ(st.YLevel, 123.25);
+}
+
+TEST_F(SettingsFile, SwitchesAreTrueOnlyForACapitalT) {
+  struct Case {
+    const char *word;
+    bool value;
+  } cases[] = {{"TRUE", true}, {"True", true}, {"T", true}, {"true", false},
+               {"yes", false}, {"FALSE", false}};
+  for (const Case &c : cases) {
+    RunProgram(kYesThenMenu, WithSettings(std::string(c.word) + "\r\n"));
+    EXPECT_EQ(st.ShowY, c.value) << c.word;
+  }
+}
+
+TEST_F(SettingsFile, DamagedFileKeepsWhatItCannotRead) {
+  // Line 4 holds a word, line 5 one good number, line 15 a fraction; the file ends at 15.
+  std::string ini = "FALSE\r\nFALSE\r\nTRUE\r\nfifty\r\n 33 many\r\n\r\nFALSE\r\n\r\n\r\n\r\n"
+                    "1 2\r\nx\r\n 2.5E+0000 7\r\nTRUE\r\n100 2.5 30\r\n";
+  EXPECT_EQ(RunProgram(kYesThenMenu, WithSettings(ini)), 3);
+  EXPECT_FALSE(st.ShowY);
+  EXPECT_FALSE(st.grid.x);
+  EXPECT_EQ(st.velocity, 50);
+  EXPECT_EQ(st.PrintWidth, 33);
+  EXPECT_EQ(st.PrintHeight, 14);
+  EXPECT_FALSE(st.Calc);
+  EXPECT_TRUE(st.FirstTimeCalc); // an empty line is not a switch
+  EXPECT_EQ(st.Radius, 1);
+  EXPECT_EQ(st.BeginAngle, 2);
+  EXPECT_EQ(st.EndAngle, 360);
+  EXPECT_EQ(st.ForCalc, 'x');
+  EXPECT_FLOAT_EQ(st.Calibr.x, 2.5f);
+  EXPECT_EQ(st.Calibr.i, 7);
+  EXPECT_TRUE(st.Equalize);
+  EXPECT_EQ(st.Delay1, 100);
+  EXPECT_EQ(st.Delay2, 10);
+  EXPECT_EQ(st.Delay3, 30);
+  EXPECT_EQ(st.NumberPerPoint, 16); // past the end of the file
+  EXPECT_EQ(st.ReverseSwitch, 11);
+}
+
+TEST_F(SettingsFile, TheSettingsDirectoryComesFirst) {
+  MachineOptions opt = WithSettings("FALSE\r\n");
+  WriteFile(work_ + "/ionvista.ini", "TRUE\r\nFALSE\r\n");
+  EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
+  EXPECT_FALSE(st.ShowY);
+  EXPECT_TRUE(st.grid.x);
+  IniFile(1);
+  EXPECT_EQ(Lines(ReadAll(opt.settingsDir + "/ionvista.ini")).size(), 38u);
+  EXPECT_EQ(ReadAll(work_ + "/ionvista.ini"), "TRUE\r\nFALSE\r\n");
+}
+
+TEST_F(SettingsFile, TheWorkingDirectoryServesWhenTheSettingsDirectoryHasNone) {
+  MachineOptions opt;
+  opt.settingsDir = FreshDir("empty");
+  WriteFile(work_ + "/ionvista.ini", "FALSE\r\n");
+  EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
+  EXPECT_FALSE(st.ShowY);
+  IniFile(1);
+  EXPECT_EQ(Lines(ReadAll(work_ + "/ionvista.ini")).size(), 38u);
+}
+
+TEST_F(SettingsFile, RefusedAtStartUpMeansNeverReadNorWritten) {
+  for (const char *answer : {"Right Enter ", "Left Enter "}) {
+    MachineOptions opt = WithSettings("FALSE\r\n");
+    EXPECT_EQ(RunProgram(std::string(answer) + "Right Enter Enter", opt), 3) << answer;
+    EXPECT_TRUE(st.ShowY) << answer;
+    IniFile(1);
+    EXPECT_EQ(ReadAll(opt.settingsDir + "/ionvista.ini"), "FALSE\r\n") << answer;
+  }
+}
+
+TEST_F(SettingsFile, MassModeUsesMassIni) {
+  MachineOptions opt = WithSettings("");
+  WriteFile(opt.settingsDir + "/mass.ini", "");
+  RunProgram(kYesThenMenu, opt);
+  st.massspectra = true;
+  IniFile(1);
+  EXPECT_EQ(Lines(ReadAll(opt.settingsDir + "/mass.ini")).size(), 38u);
+  EXPECT_EQ(ReadAll(opt.settingsDir + "/ionvista.ini"), "");
+}
+
+TEST_F(SettingsFile, NoFileAnywhereSaysSoOnTheScreen) {
+  EXPECT_EQ(RunProgram("Right Enter Enter"), 3);
+  EXPECT_EQ(st.kkk, 0);
+  std::string before = LogText();
+  IniFile(1);
+  EXPECT_NE(LogText().find("tone 500", before.size()), std::string::npos);
+  EXPECT_FALSE(std::ifstream(Started().settingsDir + "/ionvista.ini").good());
+  EXPECT_FALSE(std::ifstream(work_ + "/ionvista.ini").good());
+}
+} // namespace
