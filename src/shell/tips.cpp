@@ -8,8 +8,8 @@
 #include "shell/state.h"
 
 namespace {
-const char *const kCredits1 = "c IonVista: the spectrometer's acquisition program";
-const char *const kCredits2 = "c Rebuilt for Linux in the laboratory, 2026";
+const char *const kCredits1 = "c IonVista, spectrometer acquisition";
+const char *const kCredits2 = "c Rebuilt for Linux in 2026";
 
 // One line of the tip file, each next line half as likely as the one before.
 std::string TipFromFile() {
@@ -38,6 +38,17 @@ std::string Date() {
          std::to_string(year) + ":" + LeadingZero(hour) + ":" + LeadingZero(minute) + " ";
 }
 
+std::string ChooseTip(const std::string &text) {
+  std::string tip = TipFromFile();
+  if (!text.empty()) return text;
+  if (Random(10) == 9)
+    tip = kCredits1;
+  else if (Random(10) > 5)
+    tip = "      Today is  " + Date();
+  if (Random(10) == 9) tip = kCredits2;
+  return tip;
+}
+
 void Tips(int size, const std::string &text) {
   if (RegisterScriptFont() < 0) Halt(802);
   int colour = GetColor();
@@ -49,17 +60,8 @@ void Tips(int size, const std::string &text) {
   GetTextSettings(saved);
   SetTextStyle(ScriptFont, VertDir, size);
   SetTextJustify(LeftText, BottomText);
-  std::string tip = TipFromFile();
-  if (!text.empty()) {
-    tip = text;
-  } else {
-    if (Random(10) == 9)
-      tip = kCredits1;
-    else if (Random(10) > 5)
-      tip = "      Today is  " + Date();
-    if (Random(10) == 9) tip = kCredits2;
-    if (!tip.empty() && tip[0] == 'c') Circle(29, GetMaxY() - 32, 9);
-  }
+  std::string tip = ChooseTip(text);
+  if (text.empty() && !tip.empty() && tip[0] == 'c') Circle(29, GetMaxY() - 32, 9);
   OutTextXY(15, GetMaxY() - 29, tip);
   SetTextJustify(saved.Horiz, saved.Vert);
   SetTextStyle(saved.Font, saved.Direction, saved.CharSize);

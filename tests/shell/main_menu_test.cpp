@@ -13,8 +13,8 @@ const std::string kToMenu = "Right Enter Enter ";
 
 int CountTones(const std::string &log, const std::string &tone) {
   std::regex line("\\d+\\.\\d{3} " + tone + "\n");
-  return static_cast<int>(std::distance(std::sregex_iterator(log.begin(), log.end(), line),
-                                        std::sregex_iterator()));
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
 }
 
 TEST(MainMenu, QuitEndsWithCodeZero) {
@@ -27,8 +27,11 @@ TEST(MainMenu, HighlightWrapsBothWays) {
   struct Case {
     std::string keys;
     int jo;
-  } cases[] = {{"Left", 6}, {"Left Right", 1}, {"Right Right Right Right Right", 6},
-               {"Right Right Right Right Right Right", 1}, {"Left Left", 5}};
+  } cases[] = {{"Left", 6},
+               {"Left Right", 1},
+               {"Right Right Right Right Right", 6},
+               {"Right Right Right Right Right Right", 1},
+               {"Left Left", 5}};
   for (const Case &c : cases) {
     EXPECT_EQ(RunProgram(kToMenu + c.keys), 3) << c.keys;
     EXPECT_EQ(st.jo, c.jo) << c.keys;
@@ -50,8 +53,9 @@ TEST(MainMenu, UnassignedExtendedKeyBeepsAndRedrawsTheTip) {
     EXPECT_EQ(RunProgram(kToMenu + "Right " + key), 3) << key;
     std::string log = LogText();
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(log, m, std::regex("(\\d+\\.\\d{3}) tone 50\n(\\d+\\.\\d{3}) "
-                                                     "silence\n$")))
+    ASSERT_TRUE(std::regex_search(log, m,
+                                  std::regex("(\\d+\\.\\d{3}) tone 50\n(\\d+\\.\\d{3}) "
+                                             "silence\n$")))
         << key << "\n"
         << log;
     EXPECT_NEAR(std::stod(m[2]) - std::stod(m[1]), 80.0, 0.01) << key;

@@ -102,8 +102,8 @@ TEST_F(SettingsFile, SwitchesAreTrueOnlyForACapitalT) {
   struct Case {
     const char *word;
     bool value;
-  } cases[] = {{"TRUE", true}, {"True", true}, {"T", true}, {"true", false},
-               {"yes", false}, {"FALSE", false}};
+  } cases[] = {{"TRUE", true},  {"True", true}, {"T", true},
+               {"true", false}, {"yes", false}, {"FALSE", false}};
   for (const Case &c : cases) {
     RunProgram(kYesThenMenu, WithSettings(std::string(c.word) + "\r\n"));
     EXPECT_EQ(st.ShowY, c.value) << c.word;

@@ -32,15 +32,17 @@ TEST(Tips, OneLineFileShowsThatLineUnlessReplaced) {
   StartMachine("");
   TipFile("Press F1 for nothing\r\n");
   int fileLine = 0;
-  for (uint32_t seed = 1; seed <= 40; seed++) {
-    RandSeed = seed;
+  for (uint32_t seed = 1; seed <= 200; seed++) {
+    RandSeed = seed * 7919;
     std::string tip = ChooseTip("");
-    bool known = tip == "Press F1 for nothing" || tip.rfind("      Today is  Wed,30/12/2026:", 0) == 0 ||
-                 tip.rfind("c ", 0) == 0;
+    bool known = tip == "Press F1 for nothing" ||
+                 tip.rfind("      Today is  Wed,30/12/2026:", 0) == 0 || tip.rfind("c ", 0) == 0;
     EXPECT_TRUE(known) << tip;
     fileLine += tip == "Press F1 for nothing";
   }
-  EXPECT_GT(fileLine, 20);
+  // Kept with probability 0.9 x 0.6 x 0.9.
+  EXPECT_GT(fileLine, 70);
+  EXPECT_LT(fileLine, 125);
 }
 
 TEST(Tips, EachNextLineIsHalfAsLikely) {
