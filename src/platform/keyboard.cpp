@@ -86,3 +86,14 @@ char ReadKey() {
   }
   return TakeCode();
 }
+
+bool KeyWait(int timeoutMs) {
+  MachineCore &m = Core();
+  if (m.backend) m.backend->FeedKeys(false);
+  if (KeyBufferEmpty()) {
+    PresentNow();
+    if (!m.backend) Halt(3);
+    m.backend->WaitKey(int64_t(timeoutMs) * 1000);
+  }
+  return !KeyBufferEmpty();
+}

@@ -10,6 +10,9 @@ bool KeyPressed(); // polls; never blocks
 // (make | 0x80) once it is released.
 uint8_t LastScanCode();
 void FlushKeys(); // empties the key buffer
+// Waits up to timeoutMs for a key (a caret blinks meanwhile); true when one is waiting. The
+// wait blocks: the window sleeps, and a headless run types its next key at once.
+bool KeyWait(int timeoutMs);
 
 // For the backends: a key press puts its codes into the buffer (dropped when the buffer
 // already holds 15 keys, as the BIOS does); every press and release is a scan event.

@@ -47,6 +47,8 @@ public:
   virtual void Pump() = 0;
   // Supplies keys: with block set, returns only when a key is in the buffer.
   virtual void FeedKeys(bool block) = 0;
+  // Waits up to us for a key to arrive in the buffer. A scripted key is ready at once.
+  virtual void WaitKey(int64_t) { FeedKeys(true); }
   // Shows the framebuffer.
   virtual void Present() = 0;
   // Starts a tone of hz (0 = silence).
