@@ -1,0 +1,85 @@
+// The message box of the system, with its optional Yes / No / Cancel row, and the beep.
+#include "grafik/message_windows.h"
+
+#include "grafik/menu_panels.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/sound_time.h"
+#include "shell/state.h"
+
+namespace {
+
+const std::string AskMarker = "Y / N";
+
+void DrawButtons(int x0, int y0) {
+  st.s[1] = "   Yes";
+  st.s[2] = "    No";
+  st.s[3] = "  Cancel";
+  SetTextJustify(LeftText, TopText);
+  for (st.ic = 1; st.ic <= 3; st.ic++) DrawMenu(1, st.ic, 0, x0, y0, st.s[st.ic], 7);
+}
+
+// Yes / No / Cancel chosen with the arrows; only Enter answers.
+char AskButtons(int x0, int y0) {
+  st.jo = 1;
+  DrawButtons(x0, y0);
+  for (;;) {
+    inverse(1, st.jo, true);
+    char key = ReadKey();
+    inverse(1, st.jo, false);
+    if (key == 13) return "ync"[st.jo - 1];
+    if (key != 0) continue;
+    uint8_t code = static_cast<uint8_t>(ReadKey());
+    if (code == kRight) {
+      st.jo = st.jo % 3 + 1;
+    } else if (code == kLeft) {
+      st.jo = st.jo == 1 ? 3 : st.jo - 1;
+    } else {
+      Beep(100, 40);
+      DrawButtons(x0, y0);
+    }
+  }
+}
+
+} // namespace
+
+void Beep(int f, int d) {
+  Sound(static_cast<int>(Round(f / 2.0)));
+  Delay(2 * d);
+  NoSound();
+}
+
+void Window_(int x1, int y1, int x2, int y2, int colour, const std::string &line1, int dy1,
+             const std::string &line2, int dy2, const std::string &line3, int dy3, bool wait,
+             int shadow, char &key) {
+  if (wait) BackGround(x1, y1, x2 + 5, y2 + 5, 1);
+  GetFillSettings(st.FillInfo);
+  GetTextSettings(st.OldStyle);
+  if (shadow == 1) {
+    SetFillStyle(SolidFill, 7);
+    Bar(x1 + 3, y1 + 3, x2 + 3, y2 + 3);
+  }
+  SetFillStyle(SolidFill, colour);
+  Bar(x1, y1, x2, y2);
+  int textColour = GetColor();
+  SetColor(15);
+  Rectangle(x1, y1, x2, y2);
+  SetColor(textColour);
+
+  bool ask = line3 == AskMarker;
+  int cx = x1 + (x2 - x1) / 2;
+  SetTextJustify(CenterText, TopText);
+  OutTextXY(cx, y1 + dy1, line1);
+  OutTextXY(cx, y1 + dy2, line2);
+  if (!ask) OutTextXY(cx, y1 + dy3, line3);
+  if (colour == 4)
+    for (int n = 1; n <= 5; n++) Beep(400 * n, 50);
+
+  if (wait) {
+    key = ask ? AskButtons(x1 + 30, y1 + dy3 + 20) : ReadKey();
+    BackGround(x1, y1, 0, 0, 0);
+  }
+  SetTextJustify(st.OldStyle.Horiz, st.OldStyle.Vert);
+  SetFillStyle(st.FillInfo.Pattern, st.FillInfo.Color);
+}
