@@ -1,9 +1,14 @@
 #include "cey/device_port.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
+#include "platform/keyboard.h"
 #include "platform/port.h"
 #include "platform/runtime.h"
+#include "platform/sound_time.h"
 #include "shell/state.h"
 
 namespace {
@@ -41,4 +46,86 @@ bool InitDevice() {
     return false;
   }
   return true;
+}
+
+namespace {
+// Each step of the load waits 1 ms so that the latches settle.
+void LoadDAC(uint8_t low, uint8_t high) {
+  PortOut(PORT_A, low);
+  BusyDelay(1);
+  PortOut(PORT_B, 2);
+  BusyDelay(1);
+  PortOut(PORT_B, 1);
+  BusyDelay(1);
+  PortOut(PORT_A, high);
+  BusyDelay(1);
+  PortOut(PORT_B, 0);
+}
+
+// Status bits 0-2 read as ones, so s - 135 is the nibble on bits 3-6 times 8.
+int StatusNibble(uint8_t s) {
+  return s - 135;
+}
+
+struct DemoLine {
+  double centre, sharpness, amplitude;
+};
+constexpr DemoLine DemoLines[] = {{2.0, 5.0, 4.0}, {4.0, 5.0, 4.0}, {3.0, 3.0, 5.0},
+                                  {2.5, 2.0, 4.0}, {3.5, 1.0, 4.0}, {3.3, 2.0, 2.5}};
+} // namespace
+
+int DACCode(int p) {
+  int code = (p - 1) * st.DACstep;
+  return st.Calc ? 4095 - code : code;
+}
+
+void WriteDAC(int code) {
+  LoadDAC(code & 0xFF, code >> 8 & 0xFF);
+}
+
+void InitADC() {
+  uint8_t start = st.Calc ? 0xFF : 0;
+  LoadDAC(start, start);
+}
+
+int ReadADC(int point, bool &abandoned) {
+  abandoned = false;
+  PortOut(PORT_B, 3);
+  BusyDelay(1);
+  PortOut(PORT_B, 8);
+  int64_t started = ClockMicros();
+  for (;;) {
+    if (point == st.beginplot && KeyPressed()) {
+      abandoned = true;
+      return 0;
+    }
+    if (PortIn(PORT_C) >= 0x87) break;
+    if (ClockMicros() - started >= ConversionTimeoutUs) return 0;
+  }
+  int hi = StatusNibble(PortIn(PORT_C)) * 32;
+  BusyDelay(1);
+  PortOut(PORT_B, 0x0F);
+  BusyDelay(1);
+  int mid = StatusNibble(PortIn(PORT_C)) * 2;
+  BusyDelay(1);
+  PortOut(PORT_B, 0x0E);
+  BusyDelay(1);
+  int lo = static_cast<uint16_t>(StatusNibble(PortIn(PORT_C))) >> 3;
+  return hi + mid + lo;
+}
+
+double DemoPeak(double centre, double sharpness, double amplitude, double x) {
+  double d = x - centre - st.Calibr.x;
+  return amplitude * std::exp(-sharpness * d * d);
+}
+
+int DemoReading(int p, int k, int scanDir) {
+  // A fresh state has no subscan count yet; one keeps the lead offset finite.
+  int n = std::max(st.NumberPerPoint, 1);
+  double x = st.c[p].x + st.Forward_ * 0.004 * scanDir * k / n;
+  if (st.ForCalc == 'y') Randomize();
+  double s = 0;
+  for (const DemoLine &line : DemoLines)
+    s += DemoPeak(line.centre, line.sharpness, line.amplitude, x);
+  return static_cast<int>(Round((100 - Random(60)) * s)) + 20;
 }

@@ -1,6 +1,32 @@
 // The converter board on the parallel port.
 #pragma once
+#include <cstdint>
+
+constexpr uint16_t PORT_A = 0x378; // data register, written
+constexpr uint16_t PORT_B = 0x37A; // control register, written
+constexpr uint16_t PORT_C = 0x379; // status register, read
+
+// A board that never finishes a conversion must not hang the scan: after this much clock
+// time the wait gives up and the reading is 0.
+constexpr int64_t ConversionTimeoutUs = 1'000'000;
 
 // Asks whether the board is installed; true when the operator says so and the port
 // reaches it.
 bool InitDevice();
+
+// The DAC code of point p in the polarity chosen by st.Calc.
+int DACCode(int p);
+// Loads the low 16 bits of code into the DAC (bits 12-15 reach no latch); 4 ms.
+void WriteDAC(int code);
+// Sets the DAC to the first code of the range in the chosen polarity.
+void InitADC();
+// One conversion: the 12-bit reading, or 0 when the board does not finish within
+// ConversionTimeoutUs. At the first point of the plot range a waiting key abandons the
+// point: abandoned is set, the key stays in the buffer and the result means nothing.
+int ReadADC(int point, bool &abandoned);
+
+// One line of the demonstration spectrum at energy x (volts), moved by st.Calibr.x.
+double DemoPeak(double centre, double sharpness, double amplitude, double x);
+// The demonstration reading of subscan k of point p while the scan runs in direction
+// scanDir (+1, -1, or 0 before the first point of a run).
+int DemoReading(int p, int k, int scanDir);
