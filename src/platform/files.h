@@ -82,5 +82,6 @@ void FindNext(SearchRec &s);
 
 struct DateTime { int Year, Month, Day, Hour, Min, Sec; };
 void GetFTime(TextFile &f, int32_t &time);
+void GetFTime(BinFile &f, int32_t &time);
 void UnpackTime(int32_t time, DateTime &dt);
 int32_t PackTime(const DateTime &dt);

@@ -29,8 +29,8 @@ void SpendMicros(int64_t us) {
   if (m.virtualClock) {
     m.virtualNow += us;
   } else {
-    int64_t until = ClockMicros() + us;
-    while (ClockMicros() < until) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+    while (std::chrono::steady_clock::now() < until) {
     }
   }
   CheckTimeGuard();

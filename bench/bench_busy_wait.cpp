@@ -1,0 +1,39 @@
+// How far a 1 ms busy wait overshoots under the real clock.
+#include "platform/machine.h"
+#include "platform/port.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+static void BM_BusyDelay1ms(benchmark::State &state) {
+  MachineOptions opt;
+  opt.headless = true;
+  opt.keysText = "Enter";
+  opt.clock = "real";
+  opt.port = "none";
+  std::string error;
+  if (!OpenMachine(opt, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double sum = 0, worst = 0;
+  long waits = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      BusyDelay(1);
+      std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+      double overshoot = (spent.count() - 1000) / 10; // per cent of 1 ms
+      sum += overshoot;
+      worst = std::max(worst, overshoot);
+      ++waits;
+    }
+  }
+  state.counters["mean_overshoot_pct"] = sum / waits;
+  state.counters["max_overshoot_pct"] = worst;
+  CloseMachine();
+}
+BENCHMARK(BM_BusyDelay1ms)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,185 @@
+#include "platform/files.h"
+
+#include "platform/files_internal.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int ioError = 0;
+
+std::string DefaultSettingsDir() {
+  const char *home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd *pw = getpwuid(getuid());
+    home = pw ? pw->pw_dir : ".";
+  }
+  return std::string(home) + "/.config/ionvista";
+}
+
+std::string &SettingsDirValue() {
+  static std::string dir = DefaultSettingsDir();
+  return dir;
+}
+
+std::string ParentDir(const std::string &path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Of several names that differ only in case the first in byte order wins, so that the
+// choice does not depend on the directory's order.
+std::string FindNoCase(const std::string &path) {
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) == 0) return path;
+  size_t slash = path.rfind('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR *dir = base.empty() ? nullptr : opendir(ParentDir(path).c_str());
+  if (!dir) return path;
+  std::string found;
+  while (const dirent *entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (EqualNoCase(name, base) && (found.empty() || name < found)) found = name;
+  }
+  closedir(dir);
+  if (found.empty()) return path;
+  return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+}
+
+} // namespace
+
+bool EqualNoCase(const std::string &a, const std::string &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x < 128 && y < 128 ? std::tolower(x) != std::tolower(y) : x != y) return false;
+  }
+  return true;
+}
+
+std::string HostPath(const std::string &dosName) {
+  std::string name = dosName;
+  for (char &c : name)
+    if (c == '\\') c = '/';
+  const std::string prefix = "c:/tools/ionvista/";
+  if (name.size() >= prefix.size() && EqualNoCase(name.substr(0, prefix.size()), prefix))
+    return SettingsDir() + "/" + name.substr(prefix.size());
+  return name;
+}
+
+std::string ExistingHostPath(const std::string &dosName) {
+  return FindNoCase(HostPath(dosName));
+}
+
+void SetSettingsDir(const std::string &dir) {
+  std::string value = dir.empty() ? DefaultSettingsDir() : dir;
+  while (value.size() > 1 && value.back() == '/') value.pop_back();
+  SettingsDirValue() = value;
+}
+
+const std::string &SettingsDir() {
+  return SettingsDirValue();
+}
+
+int IOResult() {
+  int code = ioError;
+  ioError = 0;
+  return code;
+}
+
+void SetIoError(int code) {
+  if (ioError == 0) ioError = code;
+}
+
+int IoCode(int err, int fallback) {
+  switch (err) {
+  case ENOENT: return 2;
+  case ENOTDIR: return 3;
+  case EACCES:
+  case EPERM:
+  case EISDIR:
+  case EROFS: return 5;
+  case ENOSPC:
+  case EFBIG:
+  case EDQUOT: return 101;
+  default: return fallback;
+  }
+}
+
+int OpenErrorCode(int err, const std::string &path) {
+  if (err == ENOENT && !IsDirectory(ParentDir(path))) return 3;
+  return IoCode(err, 5);
+}
+
+int32_t DosTime(time_t t) {
+  tm local{};
+  localtime_r(&t, &local);
+  DateTime dt{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+              local.tm_hour,        local.tm_min,     local.tm_sec};
+  if (dt.Year < 1980) dt = {1980, 1, 1, 0, 0, 0};
+  if (dt.Year > 2107) dt = {2107, 12, 31, 23, 59, 58};
+  return PackTime(dt);
+}
+
+int32_t PackTime(const DateTime &dt) {
+  uint32_t packed = uint32_t(dt.Year - 1980) << 25 | uint32_t(dt.Month & 0x0F) << 21 |
+                    uint32_t(dt.Day & 0x1F) << 16 | uint32_t(dt.Hour & 0x1F) << 11 |
+                    uint32_t(dt.Min & 0x3F) << 5 | uint32_t(dt.Sec / 2 & 0x1F);
+  return static_cast<int32_t>(packed);
+}
+
+void UnpackTime(int32_t time, DateTime &dt) {
+  uint32_t t = static_cast<uint32_t>(time);
+  dt.Year = 1980 + int(t >> 25);
+  dt.Month = int(t >> 21 & 0x0F);
+  dt.Day = int(t >> 16 & 0x1F);
+  dt.Hour = int(t >> 11 & 0x1F);
+  dt.Min = int(t >> 5 & 0x3F);
+  dt.Sec = int(t & 0x1F) * 2;
+}
+
+void GetFTime(TextFile &f, int32_t &time) {
+  struct stat st;
+  bool ok = f.fp ? fstat(fileno(f.fp), &st) == 0 : stat(ExistingHostPath(f.name).c_str(), &st) == 0;
+  if (!ok) {
+    SetIoError(f.fp ? 100 : IoCode(errno, 2));
+    time = 0;
+    return;
+  }
+  time = DosTime(st.st_mtime);
+}
+
+bool Erase(const std::string &dosName) {
+  std::string path = ExistingHostPath(dosName);
+  if (IsDirectory(path)) {
+    SetIoError(5);
+    return false;
+  }
+  if (unlink(path.c_str()) != 0) {
+    SetIoError(OpenErrorCode(errno, path));
+    return false;
+  }
+  return true;
+}
+
+bool FileExists(const std::string &dosName) {
+  std::string path = ExistingHostPath(dosName);
+  if (path.empty() || IsDirectory(path)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}

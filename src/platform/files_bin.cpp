@@ -1,0 +1,80 @@
+// Untyped files, read and written in bytes.
+#include "platform/files.h"
+#include "platform/files_internal.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+void Open(BinFile &f, const char *mode) {
+  if (f.fp) Close(f);
+  std::string path = ExistingHostPath(f.name);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    SetIoError(5);
+    return;
+  }
+  f.fp = std::fopen(path.c_str(), mode);
+  if (!f.fp) SetIoError(OpenErrorCode(errno, path));
+}
+
+} // namespace
+
+void Assign(BinFile &f, const std::string &dosName) {
+  f.name = dosName;
+}
+void Reset(BinFile &f) {
+  Open(f, "rb");
+}
+void Rewrite(BinFile &f) {
+  Open(f, "wb");
+}
+
+void Close(BinFile &f) {
+  if (!f.fp) {
+    SetIoError(103);
+    return;
+  }
+  if (std::fclose(f.fp) != 0) SetIoError(IoCode(errno, 101));
+  f.fp = nullptr;
+}
+
+size_t BlockRead(BinFile &f, void *buf, size_t n) {
+  if (!f.fp) {
+    SetIoError(103);
+    return 0;
+  }
+  size_t got = std::fread(buf, 1, n, f.fp);
+  if (got < n && std::ferror(f.fp)) SetIoError(errno == EBADF ? 104 : 100);
+  return got;
+}
+
+size_t BlockWrite(BinFile &f, const void *buf, size_t n) {
+  if (!f.fp) {
+    SetIoError(103);
+    return 0;
+  }
+  size_t put = std::fwrite(buf, 1, n, f.fp);
+  if (put < n) SetIoError(errno == EBADF ? 105 : IoCode(errno, 101));
+  return put;
+}
+
+long FileSize(BinFile &f) {
+  struct stat st;
+  if (!f.fp || std::fflush(f.fp) != 0 || fstat(fileno(f.fp), &st) != 0) {
+    SetIoError(f.fp ? 100 : 103);
+    return 0;
+  }
+  return static_cast<long>(st.st_size);
+}
+
+void GetFTime(BinFile &f, int32_t &time) {
+  struct stat st;
+  if (!f.fp || fstat(fileno(f.fp), &st) != 0) {
+    SetIoError(f.fp ? 100 : 103);
+    time = 0;
+    return;
+  }
+  time = DosTime(st.st_mtime);
+}

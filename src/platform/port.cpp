@@ -1,0 +1,119 @@
+#include "platform/port.h"
+
+#include "platform/log.h"
+#include "platform/sim_board.h"
+#include "platform/sound_time.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+enum class PortKind { None, Sim, Ppdev };
+
+constexpr uint16_t kData = 0x378;
+constexpr uint16_t kStatus = 0x379;
+constexpr uint16_t kControl = 0x37A;
+
+PortKind kind = PortKind::None;
+int ppdevFd = -1;
+std::string unavailable = "no board: --port none";
+
+std::string Hex(unsigned value, int digits) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%0*x", digits, value);
+  return text;
+}
+
+void OpenPpdev(const std::string &device) {
+  ppdevFd = open(device.c_str(), O_RDWR | O_CLOEXEC);
+  if (ppdevFd < 0) {
+    int err = errno;
+    unavailable = "cannot open " + device + ": " + std::strerror(err);
+    if (err == EACCES || err == EPERM) unavailable += " - add the user to the lp group";
+    return;
+  }
+  if (ioctl(ppdevFd, PPCLAIM) < 0) {
+    unavailable = "cannot claim " + device + ": " + std::strerror(errno);
+    close(ppdevFd);
+    ppdevFd = -1;
+    return;
+  }
+  unavailable.clear();
+}
+
+void PpdevOut(uint16_t port, uint8_t value) {
+  if (ppdevFd < 0) return;
+  unsigned char byte = value;
+  if (port == kData) ioctl(ppdevFd, PPWDATA, &byte);
+  if (port == kControl) ioctl(ppdevFd, PPWCONTROL, &byte);
+}
+
+// A failed read looks like a board that never finishes a conversion.
+uint8_t PpdevIn(uint16_t port) {
+  unsigned char byte = 0x7F;
+  if (ppdevFd >= 0 && port == kStatus && ioctl(ppdevFd, PPRSTATUS, &byte) < 0) byte = 0x7F;
+  return byte;
+}
+
+} // namespace
+
+bool OpenPort(const std::string &spec, int simConversionUs, std::string &error) {
+  bool ppdev = spec == "ppdev" || (spec.starts_with("ppdev:") && spec.size() > 6);
+  if (spec != "none" && spec != "sim" && !ppdev) {
+    error = "unknown port '" + spec + "': use none, sim or ppdev[:DEVICE]";
+    return false;
+  }
+  ClosePort();
+  if (spec == "sim") {
+    kind = PortKind::Sim;
+    unavailable.clear();
+    SimBoardReset(simConversionUs);
+  } else if (ppdev) {
+    kind = PortKind::Ppdev;
+    OpenPpdev(spec == "ppdev" ? "/dev/parport0" : spec.substr(6));
+  }
+  return true;
+}
+
+void ClosePort() {
+  if (ppdevFd >= 0) {
+    ioctl(ppdevFd, PPRELEASE);
+    close(ppdevFd);
+    ppdevFd = -1;
+  }
+  kind = PortKind::None;
+  unavailable = "no board: --port none";
+}
+
+bool PortAvailable(std::string &why) {
+  why = unavailable;
+  return unavailable.empty();
+}
+
+void PortOut(uint16_t port, uint8_t value) {
+  if (kind == PortKind::Sim && port == kData) SimBoardWriteData(value);
+  if (kind == PortKind::Sim && port == kControl) SimBoardWriteControl(value);
+  if (kind == PortKind::Ppdev) PpdevOut(port, value);
+  if (LogActive()) LogEvent("out " + Hex(port, 3) + " " + Hex(value, 2));
+  SpendMicros(1);
+}
+
+uint8_t PortIn(uint16_t port) {
+  uint8_t value = 0x7F;
+  if (kind == PortKind::Sim) value = port == kStatus ? SimBoardStatus() : 0xFF;
+  if (kind == PortKind::Ppdev) value = PpdevIn(port);
+  if (LogActive()) LogRead("in " + Hex(port, 3) + " " + Hex(value, 2));
+  SpendMicros(1);
+  return value;
+}
+
+void BusyDelay(int ms) {
+  if (ms > 0) SpendMicros(int64_t{ms} * 1000);
+}

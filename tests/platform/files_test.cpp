@@ -1,0 +1,272 @@
+#include "platform/files.h"
+#include "support/support.h"
+
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <signal.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string Slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Put(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> Entries(const std::string &dir) {
+  std::set<std::string> names;
+  SearchRec s;
+  for (FindFirst(dir + "/*", AnyFile, s); DosError == 0; FindNext(s)) names.insert(s.Name);
+  return names;
+}
+
+class FilesTest : public testing::Test {
+protected:
+  void SetUp() override {
+    dir = FreshDir("files");
+    saved = SettingsDir();
+    SetSettingsDir(dir);
+    IOResult();
+  }
+  void TearDown() override { SetSettingsDir(saved); }
+  std::string dir, saved;
+};
+
+TEST_F(FilesTest, DosNamesMapToHostPaths) {
+  struct Case {
+    std::string dos, host;
+  } cases[] = {
+      {"c:\\tools\\ionvista\\ionvista.ini", dir + "/ionvista.ini"},
+      {"C:\\TOOLS\\IonVista\\MASS.INI", dir + "/MASS.INI"},
+      {"c:\\tools\\ionvista\\sub\\x.mas", dir + "/sub/x.mas"},
+      {"ionvista.ini", "ionvista.ini"},
+      {"data\\a.dat", "data/a.dat"},
+      {"c:\\tools\\other\\a.dat", "c:/tools/other/a.dat"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
+}
+
+TEST_F(FilesTest, ExistingFileIsFoundWithoutRegardToCase) {
+  Put(dir + "/IONVISTA.INI", "TRUE\r\n");
+  const std::string name = "c:\\tools\\ionvista\\ionvista.ini";
+  EXPECT_TRUE(FileExists(name));
+  TextFile f;
+  Assign(f, name);
+  Reset(f);
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadLn(f), "TRUE");
+  Close(f);
+  Rewrite(f);
+  WriteLn(f, "FALSE");
+  Close(f);
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"IONVISTA.INI"});
+  EXPECT_EQ(Slurp(dir + "/IONVISTA.INI"), "FALSE\r\n");
+  EXPECT_TRUE(Erase(name));
+  EXPECT_FALSE(FileExists(name));
+}
+
+TEST_F(FilesTest, IOResultKeepsTheFirstErrorUntilRead) {
+  Put(dir + "/in.txt", "line\r\n");
+  TextFile missing, noDir, input, output, closed;
+  Assign(missing, dir + "/missing.txt");
+  Assign(noDir, dir + "/no/such.txt");
+  Assign(input, dir + "/in.txt");
+  Assign(output, dir + "/out.txt");
+  Reset(input);
+  Rewrite(output);
+  ASSERT_EQ(IOResult(), 0);
+  struct Case {
+    const char *what;
+    std::function<void()> op;
+    int code;
+  } cases[] = {
+      {"reset a missing file", [&] { Reset(missing); }, 2},
+      {"reset in a missing directory", [&] { Reset(noDir); }, 3},
+      {"read a closed file", [&] { ReadLn(closed); }, 103},
+      {"close a closed file", [&] { Close(closed); }, 103},
+      {"read an output file", [&] { ReadLn(output); }, 104},
+      {"write an input file", [&] { Write(input, "x"); }, 105},
+      {"erase a missing file", [&] { Erase(dir + "/missing.txt"); }, 2},
+  };
+  for (const Case &c : cases) {
+    c.op();
+    EXPECT_EQ(IOResult(), c.code) << c.what;
+    EXPECT_EQ(IOResult(), 0) << c.what << ": not cleared";
+  }
+  Reset(missing);
+  Close(closed);
+  EXPECT_EQ(IOResult(), 2);
+  Close(input);
+  Close(output);
+}
+
+TEST_F(FilesTest, LinesAreWrittenWithCrLfAndReadWithEitherEnd) {
+  TextFile f;
+  Assign(f, dir + "/lines.txt");
+  Rewrite(f);
+  Write(f, "a");
+  WriteLn(f, " b");
+  WriteLn(f);
+  Close(f);
+  EXPECT_EQ(Slurp(dir + "/lines.txt"), "a b\r\n\r\n");
+
+  Put(dir + "/mixed.txt", "dos\r\nunix\n\r\nlast");
+  Assign(f, dir + "/mixed.txt");
+  Reset(f);
+  std::vector<std::string> lines;
+  while (!Eof(f)) lines.push_back(ReadLn(f));
+  Close(f);
+  EXPECT_EQ(lines, (std::vector<std::string>{"dos", "unix", "", "last"}));
+  EXPECT_EQ(IOResult(), 0);
+}
+
+TEST_F(FilesTest, SafeRewriteReplacesTheFileKeepingItsPermissions) {
+  const std::string path = dir + "/keep.ini";
+  Put(path, "old\r\n");
+  chmod(path.c_str(), 0640);
+  TextFile f;
+  Assign(f, path);
+  RewriteSafe(f);
+  WriteLn(f, "new");
+  EXPECT_EQ(Slurp(path), "old\r\n");
+  Close(f);
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(Slurp(path), "new\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"keep.ini"});
+}
+
+// The child writes past a file size limit; it exits with the I/O result of Close.
+TEST_F(FilesTest, SafeRewriteThatFailsHalfWayLeavesTheOldFile) {
+  const std::string path = dir + "/spectrum.dat";
+  std::string old;
+  for (int i = 0; i < 300; ++i) old += std::to_string(i) + " 1.5\r\n";
+  Put(path, old);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TextFile f;
+    Assign(f, path);
+    RewriteSafe(f);
+    for (int i = 0; i < 2000; ++i) WriteLn(f, std::to_string(i) + " 2.25");
+    Close(f);
+    _exit(IOResult());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(Slurp(path), old);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"spectrum.dat"});
+}
+
+TEST_F(FilesTest, FindListsMatchesByPatternAndMask) {
+  for (const char *name : {"A.DAT", "b.dat", "c.txt", "noext", ".hidden.dat", "xdat"})
+    Put(dir + "/" + name, "12345");
+  mkdir((dir + "/sub.dat").c_str(), 0755);
+  struct Case {
+    std::string pattern;
+    uint8_t mask;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"*.dat", Archive, {"A.DAT", "b.dat"}},
+      {"*.DAT", Archive, {"A.DAT", "b.dat"}},
+      {"?.dat", Archive, {"A.DAT", "b.dat"}},
+      {"*.*", Archive, {"A.DAT", "b.dat", "c.txt", "noext", "xdat"}},
+      {"*.dat", Archive | Hidden, {".hidden.dat", "A.DAT", "b.dat"}},
+      {"*.dat", Archive | Directory, {"A.DAT", "b.dat", "sub.dat"}},
+      {"noext.*", Archive, {"noext"}},
+      {"*dat", Archive, {"A.DAT", "b.dat", "xdat"}},
+      {"z*", AnyFile, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> names;
+    SearchRec s;
+    for (FindFirst(dir + "\\" + c.pattern, c.mask, s); DosError == 0; FindNext(s))
+      names.push_back(s.Name);
+    EXPECT_EQ(names, c.names) << c.pattern << " mask " << int(c.mask);
+    EXPECT_EQ(DosError, 18) << c.pattern;
+  }
+  SearchRec s;
+  FindFirst(dir + "/none/*.dat", AnyFile, s);
+  EXPECT_EQ(DosError, 3);
+}
+
+TEST_F(FilesTest, FindAndFileStatusGiveSizeAndLocalDate) {
+  const std::string path = dir + "/SCAN.DAT";
+  Put(path, std::string(2048, 'x'));
+  tm when{};
+  when.tm_year = 2024 - 1900;
+  when.tm_mon = 2;
+  when.tm_mday = 5;
+  when.tm_hour = 9;
+  when.tm_min = 7;
+  when.tm_sec = 10;
+  when.tm_isdst = -1;
+  timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  const int32_t packed = 0x586548e5; // 2024-03-05 09:07:10
+
+  SearchRec s;
+  FindFirst(dir + "/*.dat", Archive, s);
+  ASSERT_EQ(DosError, 0);
+  EXPECT_EQ(s.Size, 2048);
+  EXPECT_EQ(s.Attr & (Archive | Directory), Archive);
+  EXPECT_EQ(s.Time, packed);
+
+  BinFile b;
+  Assign(b, "c:\\tools\\ionvista\\scan.dat");
+  Reset(b);
+  ASSERT_EQ(IOResult(), 0);
+  EXPECT_EQ(FileSize(b), 2048);
+  int32_t time = 0;
+  GetFTime(b, time);
+  EXPECT_EQ(time, packed);
+  char head[4] = {};
+  EXPECT_EQ(BlockRead(b, head, sizeof head), sizeof head);
+  EXPECT_EQ(std::string(head, 4), "xxxx");
+  Close(b);
+  TextFile t;
+  Assign(t, "c:\\tools\\ionvista\\Scan.Dat");
+  GetFTime(t, time);
+  EXPECT_EQ(time, packed);
+  EXPECT_EQ(IOResult(), 0);
+}
+
+TEST(DosTime, PacksAndUnpacksEveryField) {
+  DateTime cases[] = {
+      {1980, 1, 1, 0, 0, 0}, {2024, 3, 5, 9, 7, 10},     {2043, 6, 30, 12, 30, 30},
+      {2044, 1, 1, 0, 0, 2}, {2107, 12, 31, 23, 59, 58},
+  };
+  for (const DateTime &dt : cases) {
+    DateTime back{};
+    UnpackTime(PackTime(dt), back);
+    EXPECT_EQ(std::vector<int>({back.Year, back.Month, back.Day, back.Hour, back.Min, back.Sec}),
+              std::vector<int>({dt.Year, dt.Month, dt.Day, dt.Hour, dt.Min, dt.Sec}))
+        << dt.Year << "-" << dt.Month << "-" << dt.Day;
+  }
+  EXPECT_EQ(PackTime({2024, 3, 5, 9, 7, 10}), 0x586548e5);
+}
+
+} // namespace
