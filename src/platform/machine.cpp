@@ -27,7 +27,7 @@ MachineCore &Core() {
 Backend &CurrentBackend() {
   return *Core().backend;
 }
-const MachineOptions &Options() {
+const MachineOptions &RunOptions() {
   return Core().opt;
 }
 

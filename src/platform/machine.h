@@ -31,7 +31,7 @@ const char *UsageText();
 bool OpenMachine(const MachineOptions &opt, std::string &error);
 // Writes final.png, closes the window, the log, the port and the printer.
 void CloseMachine();
-const MachineOptions &Options();
+const MachineOptions &RunOptions();
 
 // Ends the program with an exit code: the platform unwinds to main (or to the test that
 // runs the program) by throwing HaltProgram.

@@ -1,0 +1,217 @@
+// Editing a dialog value in place, inside the menu item that shows it: text, real numbers
+// with arrow-key steps, integers with limits, and the caret they blink while waiting.
+#include "grafik/field_editors.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "grafik/message_windows.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int BlinkMs = 250;
+constexpr int FieldCells = 9;
+constexpr int DeleteCells = 11; // the number editor clears two cells more on Delete
+constexpr size_t NumberChars = 12;
+constexpr double Scales[] = {0.5, 1.5, 5, 15, 50, 150, 500, 1500, 5000, 15000, 50000, 150000};
+constexpr int ScaleCount = sizeof Scales / sizeof Scales[0];
+constexpr int FirstScale = 6; // 150, counted from 1
+constexpr std::string_view FileNameChars = "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                           "^_abcdefghijklmnopqrstuvwxyz~";
+
+bool IsItem(int level, int item) {
+  return level >= 1 && level <= MenuLevels && item >= 1 && item <= MenuItems;
+}
+
+// Where an editor writes inside item (level, item): text from x, the item's top edge at y.
+struct Field {
+  int x, y;
+};
+
+Field FieldOf(int level, int item, int col) {
+  return {st.x1[level][item] + 8 * col, st.y1[level][item]};
+}
+
+void Clear(const Field &f, int cells) {
+  Bar(f.x, f.y + 1, f.x + 8 * cells, f.y + 11);
+}
+
+void ClearCell(const Field &f, size_t cell) {
+  int x = f.x + 8 * static_cast<int>(cell);
+  Bar(x, f.y + 1, x + 8, f.y + 11);
+}
+
+void Write(const Field &f, const std::string &text) {
+  OutTextXY(f.x, f.y + 2, text);
+}
+
+void CaretAfter(const Field &f, const std::string &text) {
+  Cursor(f.x + 8 * static_cast<int>(text.size()), f.y + 3);
+}
+
+// Backspace: the last character goes and its cell is cleared; nothing when empty.
+void EraseLast(const Field &f, std::string &text) {
+  if (!text.empty()) text.pop_back();
+  ClearCell(f, text.size());
+}
+
+void RefuseKey() {
+  Beep(1000, 30);
+}
+
+// Cuts a check-box marker with the cell that follows it out of text; returns the marker.
+std::string TakeMarker(std::string &text) {
+  for (const char *marker : {" on?", " of?"}) {
+    size_t at = text.find(marker);
+    if (at == std::string::npos) continue;
+    text.erase(at, 10);
+    return marker;
+  }
+  return "";
+}
+
+bool Accepted(char key, const std::string &text, size_t maxlen) {
+  if (maxlen == 8) return FileNameChars.find(key) != std::string_view::npos && text.size() < 8;
+  return text.size() < maxlen && key != 8;
+}
+
+// One arrow or page step of ReadInt; true when the key was one of them.
+bool StepKey(uint8_t code, double step, int &scale, double &value, std::string &text) {
+  bool arrow = code == kUp || code == kDown;
+  if (arrow && st.ScaleBool) {
+    scale += code == kUp ? 1 : -1;
+    if (scale > ScaleCount) scale = 1;
+    if (scale < 1) scale = ScaleCount;
+    value = Scales[scale - 1];
+    text = FormatFixed(value, 6, 1);
+    return true;
+  }
+  if (arrow)
+    value += code == kUp ? step : -step;
+  else if (code == kPgUp || code == kPgDn)
+    value += code == kPgUp ? 10 * step : -10 * step;
+  else
+    return false;
+  text = FormatFixed(value, 3, 3);
+  return true;
+}
+
+bool NumberKey(char key, const std::string &text) {
+  if ((key >= '0' && key <= '9') || key == '.') return text.size() < NumberChars;
+  return key == '-' && text.empty();
+}
+
+double NumberOf(const std::string &text) {
+  int code;
+  double v = Val(text, code);
+  return code == 0 ? v : 0;
+}
+
+// Integers the settings hold: 32 bits, kept symmetric so that an absolute value still fits.
+bool FitsInteger(double r) {
+  return r > -2147483647.5 && r < 2147483647.5;
+}
+
+} // namespace
+
+void Cursor(int x, int y) {
+  for (;;) {
+    OutTextXY(x, y, "|");
+    if (KeyWait(BlinkMs)) break;
+    Bar(x, y, x + 8, y + 8);
+    if (KeyWait(BlinkMs)) break;
+  }
+  Bar(x, y, x + 8, y + 8);
+}
+
+void ReadStr(int level, int item, int col, std::string text, int maxlen, std::string &result) {
+  if (!IsItem(level, item)) return;
+  Field f = FieldOf(level, item, col);
+  std::string suffix = TakeMarker(text);
+  result = text;
+  Clear(f, FieldCells);
+  Write(f, result);
+  size_t limit = maxlen < 0 ? 0 : static_cast<size_t>(maxlen);
+  for (;;) {
+    CaretAfter(f, result);
+    char key = ReadKey();
+    if (key == 0) {
+      if (static_cast<uint8_t>(ReadKey()) == kDel) {
+        result.clear();
+        Clear(f, FieldCells);
+      } else {
+        RefuseKey();
+      }
+      continue;
+    }
+    if (key == 13) break;
+    if (Accepted(key, result, limit)) {
+      result += key;
+      Write(f, result);
+    } else if (key == 8) {
+      EraseLast(f, result);
+    } else {
+      RefuseKey();
+    }
+  }
+  result += suffix;
+}
+
+void ReadInt(int level, int item, int col, std::string text, double step, double &value) {
+  if (!IsItem(level, item)) return;
+  Field f = FieldOf(level, item, col);
+  int scale = FirstScale;
+  bool keep = st.hint;
+  bool redraw = true;
+  for (;;) {
+    if (redraw) {
+      if (!keep) text.clear();
+      Clear(f, FieldCells);
+      redraw = false;
+    }
+    Write(f, text);
+    CaretAfter(f, text);
+    char key = ReadKey();
+    if (key == 0) {
+      uint8_t code = static_cast<uint8_t>(ReadKey());
+      if (code == kDel) {
+        text.clear();
+        Clear(f, DeleteCells);
+      } else if (StepKey(code, step, scale, value, text)) {
+        keep = true;
+        redraw = true;
+      } else {
+        RefuseKey();
+      }
+      continue;
+    }
+    if (key == 13) {
+      if (!text.empty()) value = NumberOf(text);
+      return;
+    }
+    if (NumberKey(key, text))
+      text += key;
+    else if (key == 8)
+      EraseLast(f, text);
+    else
+      RefuseKey();
+  }
+}
+
+void Position(int level, int item, int col, double step, int value, int width, double min,
+              double max, int &result) {
+  double r = value;
+  ReadInt(level, item, col, FormatInt(value, width), step, r);
+  bool fits = FitsInteger(r);
+  long n = fits ? Round(r) : 0;
+  // The rounded value is checked too, so that 0.4 cannot slip past a lower limit of 0.
+  bool inside = min == max || (min < r && r <= max && min < n && n <= max);
+  if (fits && inside)
+    result = static_cast<int>(n);
+  else
+    Beep(200, 100);
+}
