@@ -69,6 +69,14 @@ unsigned ImageSize(int x1, int y1, int x2, int y2);
 void GetImage(int x1, int y1, int x2, int y2, Image &img);
 void PutImage(int x, int y, const Image &img, int mode);
 
+// Text placement. The text box of DefaultFont is TextWidth x 8 * size; that of the script
+// font is TextWidth x TextHeight, the cell from the top of the brackets to the lowest
+// descender: 26 pixels at size 1, and each size adds half of that (size 2 is 1.5 times
+// size 1). VertDir turns the text a quarter counter-clockwise: it reads upwards, the glyph
+// tops face left, and the box is TextHeight wide and TextWidth tall. Justification always
+// refers to the screen axes: LeftText puts the box's first column at x, CenterText centres
+// it (x - width / 2), RightText puts its last column at x; TopText puts its first row at
+// y, BottomText its last row. Only the set pixels of a glyph are drawn.
 void SetTextStyle(int font, int direction, int size);
 void SetTextJustify(int horiz, int vert);
 void GetTextSettings(TextSettingsType &ts);

@@ -1,0 +1,515 @@
+// The drawing primitives on the framebuffer: lines and write modes, clipping, fills,
+// circles, images and PNG files.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/graph.h"
+#include "support/support.h"
+
+namespace {
+
+std::vector<uint8_t> Screen() {
+  return std::vector<uint8_t>(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+}
+
+int At(int x, int y) {
+  return FrameBuffer()[y * ScreenWidth + x];
+}
+
+int CountColor(int c) {
+  int n = 0;
+  for (uint8_t p : Screen()) n += p == c;
+  return n;
+}
+
+// A busy background, so that XOR and clipping faults show.
+void Background() {
+  SetBkColor(1);
+  SetFillStyle(XHatchFill, 6);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  SetBkColor(0);
+}
+
+class Graph : public ::testing::Test {
+protected:
+  void SetUp() override { InitGraph(); }
+};
+
+TEST_F(Graph, InitGraphResetsEverySetting) {
+  SetColor(3);
+  SetViewPort(10, 10, 20, 20, false);
+  SetFillStyle(HatchFill, 2);
+  SetLineStyle(DashedLn, 0, ThickWidth);
+  SetWriteMode(XORPut);
+  SetTextStyle(ScriptFont, VertDir, 3);
+  SetTextJustify(RightText, BottomText);
+  MoveTo(5, 6);
+  PutPixel(0, 0, 9);
+  InitGraph();
+  ViewPortType vp;
+  GetViewSettings(vp);
+  FillSettingsType fs;
+  GetFillSettings(fs);
+  LineSettingsType ls;
+  GetLineSettings(ls);
+  TextSettingsType ts;
+  GetTextSettings(ts);
+  EXPECT_EQ(CountColor(0), ScreenWidth * ScreenHeight);
+  EXPECT_TRUE(vp.x1 == 0 && vp.y1 == 0 && vp.x2 == 639 && vp.y2 == 479 && vp.Clip);
+  EXPECT_EQ(GetColor(), 15);
+  EXPECT_EQ(GetBkColor(), 0);
+  EXPECT_TRUE(fs.Pattern == SolidFill && fs.Color == 15);
+  EXPECT_TRUE(ls.LineStyle == SolidLn && ls.Pattern == 0xFFFF && ls.Thickness == NormWidth);
+  EXPECT_TRUE(ts.Font == DefaultFont && ts.Direction == HorizDir && ts.CharSize == 1 &&
+              ts.Horiz == LeftText && ts.Vert == TopText);
+  EXPECT_TRUE(GetX() == 0 && GetY() == 0);
+  Line(0, 0, 3, 0); // copy mode again
+  Line(0, 0, 3, 0);
+  EXPECT_EQ(At(3, 0), 15);
+}
+
+TEST_F(Graph, LineIncludesBothEndsAndOnePixelPerStep) {
+  const struct {
+    int x1, y1, x2, y2;
+  } cases[] = {{10, 10, 50, 20}, {50, 20, 10, 10}, {30, 5, 32, 60}, {7, 7, 7, 7}, {60, 40, 20, 80}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
+    InitGraph();
+    Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(At(c.x1, c.y1), 15);
+    EXPECT_EQ(At(c.x2, c.y2), 15);
+    EXPECT_EQ(CountColor(15), std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1)) + 1);
+  }
+}
+
+TEST_F(Graph, XorLineDrawnTwiceRestoresTheScreen) {
+  const struct {
+    const char *name;
+    int style;
+    unsigned pattern;
+    int thickness;
+    int x1, y1, x2, y2;
+  } cases[] = {
+      {"solid", SolidLn, 0, NormWidth, 5, 7, 300, 200},
+      {"solid steep", SolidLn, 0, NormWidth, 100, 5, 120, 400},
+      {"thick", SolidLn, 0, ThickWidth, 5, 7, 300, 200},
+      {"thick steep", SolidLn, 0, ThickWidth, 300, 5, 250, 470},
+      {"dashed thick", DashedLn, 0, ThickWidth, 600, 10, 20, 300},
+      {"dotted", DottedLn, 0, NormWidth, 0, 0, 639, 479},
+      {"user", UserBitLn, 0x1234, NormWidth, 10, 400, 600, 390},
+      {"off the screen", SolidLn, 0, ThickWidth, -200, -50, 900, 700},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    InitGraph();
+    Background();
+    const std::vector<uint8_t> before = Screen();
+    SetLineStyle(c.style, c.pattern, c.thickness);
+    SetWriteMode(XORPut);
+    SetColor(14);
+    Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_NE(Screen(), before);
+    Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(Screen(), before);
+  }
+}
+
+TEST_F(Graph, LineStylesFollowTheirBitsFromTheFirstPoint) {
+  const struct {
+    int style;
+    unsigned bits;
+  } cases[] = {{SolidLn, 0xFFFF},
+               {DottedLn, 0xCCCC},
+               {CenterLn, 0xFC78},
+               {DashedLn, 0xF8F8},
+               {UserBitLn, 0xA1C3}};
+  for (const auto &c : cases) {
+    for (int dir : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << "style " << c.style << " direction " << dir);
+      InitGraph();
+      SetLineStyle(c.style, c.bits, NormWidth);
+      const int x0 = dir > 0 ? 100 : 139;
+      Line(x0, 50, x0 + dir * 39, 50);
+      for (int i = 0; i < 40; ++i) {
+        const bool on = (c.bits >> (15 - i % 16)) & 1;
+        EXPECT_EQ(At(x0 + dir * i, 50), on ? 15 : 0) << "pixel " << i;
+      }
+    }
+  }
+}
+
+TEST_F(Graph, ThickLinesAreThreePixelsAcrossTheMajorAxis) {
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  SetWriteMode(XORPut);     // a pixel set twice would vanish
+  Line(100, 100, 140, 110); // x major: three rows
+  for (int dy = -1; dy <= 1; ++dy) EXPECT_EQ(At(100, 100 + dy), 15);
+  EXPECT_EQ(At(99, 100), 0);
+  EXPECT_EQ(At(100, 102), 0);
+  Line(300, 100, 310, 140); // y major: three columns
+  for (int dx = -1; dx <= 1; ++dx) EXPECT_EQ(At(310 + dx, 140), 15);
+  EXPECT_EQ(At(310, 141), 0);
+  EXPECT_EQ(At(312, 140), 0);
+  EXPECT_EQ(CountColor(15), 3 * 41 + 3 * 41);
+}
+
+TEST_F(Graph, XorRectangleSetsEachPixelOnce) {
+  for (int thickness : {NormWidth, ThickWidth}) {
+    for (int h : {0, 1, 2, 3, 30}) {
+      SCOPED_TRACE(testing::Message() << "thickness " << thickness << " height " << h);
+      InitGraph();
+      SetWriteMode(XORPut);
+      SetLineStyle(SolidLn, 0, thickness);
+      Rectangle(40, 50, 10, 50 + h); // corners in any order
+      const int half = thickness == ThickWidth ? 1 : 0;
+      const int outerW = 31 + 2 * half, outerH = h + 1 + 2 * half;
+      const int innerW = std::max(0, 31 - 2 - 2 * half), innerH = std::max(0, h + 1 - 2 - 2 * half);
+      EXPECT_EQ(CountColor(15), outerW * outerH - innerW * innerH);
+      EXPECT_EQ(At(10 - half, 50 - half), 15);
+      EXPECT_EQ(At(40 + half, 50 + h + half), 15);
+      Rectangle(40, 50, 10, 50 + h);
+      EXPECT_EQ(CountColor(0), ScreenWidth * ScreenHeight);
+    }
+  }
+}
+
+TEST_F(Graph, LineWithHugeCoordinatesDrawsItsVisiblePart) {
+  Line(INT_MIN / 2, 10, INT_MAX / 2, 10);
+  for (int x = 0; x < ScreenWidth; ++x) ASSERT_EQ(At(x, 10), 15) << x;
+  Line(-1000000000, -1000000000, 1000000000, 1000000000);
+  for (int i = 0; i < ScreenHeight; ++i) ASSERT_EQ(At(i, i), 15) << i;
+  EXPECT_EQ(CountColor(15), ScreenWidth + ScreenHeight - 1);
+}
+
+TEST_F(Graph, ExtremeArgumentsAreHarmless) {
+  MoveTo(10, 10);
+  LineRel(INT_MAX, 0); // the position saturates
+  EXPECT_EQ(GetX(), INT_MAX);
+  EXPECT_EQ(At(639, 10), 15);
+  LineRel(INT_MIN, 0);
+  LineRel(INT_MIN, 0);
+  EXPECT_EQ(GetX(), INT_MIN);
+  const std::vector<uint8_t> drawn = Screen();
+  Circle(320, 240, INT_MAX);
+  PieSlice(320, 240, INT_MIN, INT_MAX, INT_MAX);
+  Circle(INT_MAX, INT_MIN, 100);
+  Bar(INT_MIN, INT_MIN, INT_MIN + 5, INT_MIN + 5);
+  OutTextXY(INT_MAX, INT_MAX, "far away");
+  EXPECT_EQ(Screen(), drawn);
+
+  SetFillStyle(HatchFill, 3);
+  SetFillStyle(99, 4); // refused
+  SetLineStyle(DashedLn, 0, NormWidth);
+  SetLineStyle(-1, 0, NormWidth);
+  FillSettingsType fs;
+  GetFillSettings(fs);
+  LineSettingsType ls;
+  GetLineSettings(ls);
+  EXPECT_TRUE(fs.Pattern == HatchFill && fs.Color == 3);
+  EXPECT_TRUE(ls.LineStyle == DashedLn && ls.Pattern == 0xF8F8);
+  SetTextStyle(DefaultFont, HorizDir, 1000);
+  EXPECT_EQ(TextHeight("A"), 80);
+}
+
+TEST_F(Graph, ClippingKeepsEveryPrimitiveInsideTheViewport) {
+  Image block;
+  const auto makeBlock = [&] {
+    SetFillStyle(SolidFill, 12);
+    Bar(0, 0, 69, 39);
+    GetImage(0, 0, 69, 39, block);
+    ClearDevice();
+  };
+  const struct {
+    const char *name;
+    std::function<void(int, int)> draw; // at an offset from the viewport's middle
+  } primitives[] = {
+      {"line", [](int ox, int oy) { Line(ox + 10, oy + 20, ox + 90, oy + 60); }},
+      {"thick line",
+       [](int ox, int oy) {
+         SetLineStyle(SolidLn, 0, ThickWidth);
+         Line(ox + 90, oy + 20, ox + 10, oy + 60);
+       }},
+      {"rectangle", [](int ox, int oy) { Rectangle(ox + 20, oy + 10, ox + 80, oy + 70); }},
+      {"bar", [](int ox, int oy) { Bar(ox + 20, oy + 10, ox + 80, oy + 70); }},
+      {"circle", [](int ox, int oy) { Circle(ox + 50, oy + 40, 35); }},
+      {"pie slice", [](int ox, int oy) { PieSlice(ox + 50, oy + 40, 0, 360, 35); }},
+      {"image", [&](int ox, int oy) { PutImage(ox + 15, oy + 20, block, CopyPut); }},
+      {"text",
+       [](int ox, int oy) {
+         SetTextStyle(DefaultFont, HorizDir, 4);
+         SetTextJustify(CenterText, CenterText);
+         OutTextXY(ox + 50, oy + 40, "\xDB\xDB\xDB");
+       }},
+      {"script text",
+       [](int ox, int oy) {
+         SetTextStyle(ScriptFont, HorizDir, 4);
+         SetTextJustify(CenterText, CenterText);
+         OutTextXY(ox + 50, oy + 40, "Scan");
+       }},
+  };
+  // The viewport (100, 80)-(199, 159); the shapes cross one edge each time.
+  const struct {
+    const char *edge;
+    int ox, oy;
+  } edges[] = {{"left", -60, 0}, {"right", 60, 0}, {"top", 0, -50}, {"bottom", 0, 50}};
+  for (const auto &p : primitives) {
+    for (const auto &e : edges) {
+      for (bool clip : {true, false}) {
+        SCOPED_TRACE(testing::Message()
+                     << p.name << " across the " << e.edge << " edge, clip " << clip);
+        InitGraph();
+        makeBlock();
+        SetViewPort(100, 80, 199, 159, clip);
+        p.draw(e.ox, e.oy);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < ScreenHeight; ++y) {
+          for (int x = 0; x < ScreenWidth; ++x) {
+            if (!At(x, y)) continue;
+            const bool in = x >= 100 && x <= 199 && y >= 80 && y <= 159;
+            (in ? inside : outside)++;
+          }
+        }
+        EXPECT_GT(inside, 0);
+        if (clip) {
+          EXPECT_EQ(outside, 0);
+        } else {
+          EXPECT_GT(outside, 0);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Graph, ViewportCoordinatesAreRelative) {
+  SetViewPort(200, 100, 299, 199, true);
+  PutPixel(3, 4, 9);
+  EXPECT_EQ(At(203, 104), 9);
+  EXPECT_EQ(GetPixel(3, 4), 9);
+  EXPECT_EQ(GetPixel(-300, 0), 0); // off the screen
+  PutPixel(-1, 0, 9);              // outside the viewport
+  EXPECT_EQ(At(199, 100), 0);
+  SetViewPort(200, 100, 299, 199, false);
+  PutPixel(-1, 0, 9);
+  EXPECT_EQ(At(199, 100), 9);
+  PutPixel(-1, 0, 0);
+  MoveTo(10, 10);
+  LineRel(5, 0);
+  EXPECT_TRUE(GetX() == 15 && GetY() == 10);
+  EXPECT_EQ(At(215, 110), 15);
+  SetBkColor(2);
+  ClearViewPort();
+  EXPECT_TRUE(At(200, 100) == 2 && At(299, 199) == 2 && At(199, 100) == 0 && At(300, 199) == 0);
+  EXPECT_TRUE(GetX() == 0 && GetY() == 0);
+}
+
+TEST_F(Graph, ViewportOffTheScreenIsRefused) {
+  SetViewPort(10, 10, 50, 50, true);
+  SetViewPort(600, 10, 700, 50, true);
+  SetViewPort(30, 10, 20, 50, true);
+  ViewPortType vp;
+  GetViewSettings(vp);
+  EXPECT_TRUE(vp.x1 == 10 && vp.y1 == 10 && vp.x2 == 50 && vp.y2 == 50);
+}
+
+TEST_F(Graph, FillPatternsTileFromTheScreenOrigin) {
+  const uint8_t patterns[13][8] = {
+      {0, 0, 0, 0, 0, 0, 0, 0},
+      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+      {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},
+      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+      {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},
+      {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},
+      {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},
+      {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},
+      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
+      {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},
+      {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},
+      {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},
+      {0x3C, 0x42, 0x81, 0x00, 0x11, 0x22, 0x44, 0x88},
+  };
+  for (int p = EmptyFill; p <= UserFill; ++p) {
+    SCOPED_TRACE(testing::Message() << "pattern " << p);
+    InitGraph();
+    SetViewPort(3, 5, 200, 200, true); // a viewport off the 8-pixel grid
+    SetBkColor(1);
+    if (p == UserFill) {
+      SetFillPattern(patterns[UserFill], 4);
+    } else {
+      SetFillStyle(p, 4);
+    }
+    SetWriteMode(XORPut); // ignored by Bar
+    Bar(40, 30, 2, 1);
+    for (int y = 6; y <= 35; ++y) {
+      for (int x = 5; x <= 43; ++x) {
+        const bool set = (patterns[p][y % 8] >> (7 - x % 8)) & 1;
+        ASSERT_EQ(At(x, y), set ? 4 : 1) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(At(4, 6), 0);
+    EXPECT_EQ(At(44, 35), 0);
+    EXPECT_EQ(At(43, 36), 0);
+  }
+}
+
+TEST_F(Graph, CircleIsSymmetricWithItsExtremesOnTheRadius) {
+  SetColor(10);
+  Circle(100, 100, 20);
+  for (int d : {-20, 20}) {
+    EXPECT_EQ(At(100 + d, 100), 10);
+    EXPECT_EQ(At(100, 100 + d), 10);
+  }
+  EXPECT_EQ(At(100, 100), 0);
+  for (int y = 75; y <= 125; ++y) {
+    for (int x = 75; x <= 125; ++x) {
+      ASSERT_EQ(At(x, y), At(200 - x, y));
+      ASSERT_EQ(At(x, y), At(x, 200 - y));
+      ASSERT_EQ(At(x, y), At(100 + (y - 100), 100 + (x - 100)));
+    }
+  }
+}
+
+TEST_F(Graph, PieSliceFillsItsSectorAndOutlinesIt) {
+  SetColor(14);
+  SetFillStyle(SolidFill, 2);
+  PieSlice(100, 100, 0, 90, 30); // from 3 o'clock up to 12 o'clock
+  EXPECT_EQ(At(115, 85), 2);     // inside the upper right quarter
+  EXPECT_EQ(At(85, 85), 0);
+  EXPECT_EQ(At(115, 115), 0);
+  EXPECT_EQ(At(85, 115), 0);
+  for (int i = 0; i <= 30; ++i) {
+    EXPECT_EQ(At(100 + i, 100), 14) << "the radius at 0 degrees";
+    EXPECT_EQ(At(100, 100 - i), 14) << "the radius at 90 degrees";
+  }
+  EXPECT_EQ(At(121, 79), 14); // the arc at 45 degrees
+  EXPECT_EQ(At(122, 78), 0);
+}
+
+TEST_F(Graph, FullPieSliceHasNoRadiiAndRadiusZeroIsOnePixel) {
+  SetColor(14);
+  SetFillStyle(SolidFill, 2);
+  PieSlice(100, 100, 0, 360, 30);
+  EXPECT_EQ(At(110, 100), 2);
+  EXPECT_EQ(At(90, 110), 2);
+  EXPECT_EQ(At(130, 100), 14);
+  EXPECT_EQ(At(70, 100), 14);
+  InitGraph();
+  SetColor(5);
+  PieSlice(50, 60, 10, 100, 0);
+  EXPECT_EQ(At(50, 60), 5);
+  EXPECT_EQ(CountColor(5), 1);
+}
+
+TEST_F(Graph, GetImageStoresSizeAndPixelsAndReadsZeroOffTheScreen) {
+  PutPixel(0, 0, 7);
+  PutPixel(1, 1, 9);
+  EXPECT_EQ(ImageSize(-1, -1, 1, 1), 4u + 9u);
+  Image img;
+  GetImage(1, 1, -1, -1, img);
+  ASSERT_EQ(img.size(), ImageSize(-1, -1, 1, 1));
+  const Image expected = {2, 0, 2, 0, 0, 0, 0, 0, 7, 0, 0, 0, 9};
+  EXPECT_EQ(img, expected);
+}
+
+TEST_F(Graph, PutImageModesCombineWithTheScreen) {
+  const struct {
+    int mode;
+    int screen, image, result;
+  } cases[] = {{CopyPut, 5, 10, 10}, {XORPut, 5, 12, 9}, {OrPut, 5, 10, 15}, {AndPut, 7, 12, 4},
+               {NotPut, 3, 7, 8},    {NotPut, 3, 0, 15}, {NotPut, 3, 15, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "mode " << c.mode << " screen " << c.screen << " image " << c.image);
+    InitGraph();
+    const Image img = {1, 0, 0, 0, uint8_t(c.image), uint8_t(c.image)};
+    SetFillStyle(SolidFill, c.screen);
+    Bar(0, 0, 10, 10);
+    SetViewPort(5, 5, 100, 100, true);
+    PutImage(1, 2, img, c.mode);
+    EXPECT_EQ(At(6, 7), c.result);
+    EXPECT_EQ(At(7, 7), c.result);
+    EXPECT_EQ(At(8, 7), c.screen);
+    EXPECT_EQ(At(6, 8), c.screen);
+  }
+}
+
+TEST_F(Graph, GetAndPutImageRoundTripAndBadImagesDrawNothing) {
+  Background();
+  Image panel;
+  GetImage(10, 20, 309, 189, panel);
+  const std::vector<uint8_t> before = Screen();
+  PutImage(320, 200, panel, NotPut);
+  EXPECT_EQ(At(320, 200), 15 - before[20 * ScreenWidth + 10]);
+  PutImage(320, 200, panel, CopyPut);
+  Image same;
+  GetImage(320, 200, 619, 369, same);
+  EXPECT_EQ(panel, same);
+
+  const std::vector<uint8_t> now = Screen();
+  PutImage(0, 0, Image{}, CopyPut);
+  PutImage(0, 0, Image{9, 0, 9, 0, 1, 2, 3}, CopyPut); // shorter than its header says
+  EXPECT_EQ(Screen(), now);
+  EXPECT_EQ(ImageSize(0, 0, 100000, 0), 0u);
+  GetImage(0, 0, 100000, 100000, panel);
+  EXPECT_TRUE(panel.empty());
+}
+
+TEST_F(Graph, DrawingSetsTheChangedFlag) {
+  TakeFrameChanged();
+  EXPECT_FALSE(TakeFrameChanged());
+  GetPixel(1, 1);
+  EXPECT_FALSE(TakeFrameChanged());
+  const std::function<void()> ops[] = {
+      [] { PutPixel(1, 1, 2); },
+      [] { Line(0, 0, 5, 5); },
+      [] { Bar(0, 0, 3, 3); },
+      [] { Rectangle(0, 0, 5, 5); },
+      [] { Circle(10, 10, 5); },
+      [] { PieSlice(10, 10, 0, 90, 5); },
+      [] { OutTextXY(0, 0, "A"); },
+      [] { ClearViewPort(); },
+      [] {
+        PutImage(0, 0, {0, 0, 0, 0, 3}, CopyPut);
+      },
+  };
+  for (size_t i = 0; i < std::size(ops); ++i) {
+    ops[i]();
+    EXPECT_TRUE(TakeFrameChanged()) << "operation " << i;
+    EXPECT_FALSE(TakeFrameChanged()) << "operation " << i;
+  }
+}
+
+TEST_F(Graph, PngRoundTripKeepsThePaletteIndices) {
+  Background();
+  for (int c = 0; c < 16; ++c) PutPixel(c, 0, c);
+  const std::string dir = FreshDir("graph_png");
+  ASSERT_TRUE(WritePng(dir + "/screen.png"));
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPng(dir + "/screen.png", pixels, w, h));
+  EXPECT_TRUE(w == ScreenWidth && h == ScreenHeight);
+  EXPECT_EQ(pixels, Screen());
+
+  const uint8_t odd[3] = {1, 14, 7}; // an odd width packs half a byte
+  ASSERT_TRUE(WritePng(dir + "/odd.png", odd, 3, 1));
+  ASSERT_TRUE(ReadPng(dir + "/odd.png", pixels, w, h));
+  EXPECT_EQ(pixels, std::vector<uint8_t>(odd, odd + 3));
+}
+
+TEST_F(Graph, PngFailuresAreReported) {
+  const std::string dir = FreshDir("graph_png_bad");
+  EXPECT_FALSE(WritePng(dir + "/missing/dir/screen.png"));
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  EXPECT_FALSE(ReadPng(dir + "/none.png", pixels, w, h));
+  FILE *f = std::fopen((dir + "/junk.png").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("\x89PNG\r\n\x1a\n this is not a picture", f);
+  std::fclose(f);
+  EXPECT_FALSE(ReadPng(dir + "/junk.png", pixels, w, h));
+}
+
+} // namespace
