@@ -1,0 +1,11 @@
+// The curve view of the data in memory, the page buttons, the scan-number box and the
+// removal of an unfinished scan.
+#pragma once
+#include "cey/curve_state.h"
+
+void ViewCurve(CurveState &cs);
+// At an end of a partial range: the two page buttons. True when the whole data range is
+// shown (the cursor then wraps).
+bool PageButtons(CurveState &cs);
+void ShowScanNumber();
+void RemoveUnfinishedScan(CurveState &cs);
