@@ -1,0 +1,128 @@
+// The plot mapping, the Y range, the points and the curve view's picture.
+#include "cey/curve_plot.h"
+
+#include "grafik/message_windows.h"
+#include "platform/graph.h"
+#include "platform/runtime.h"
+#include "shell/state.h"
+
+namespace {
+
+// Far outside every viewport, yet safe to draw to.
+constexpr double FarPixel = 1e9;
+
+// The point marker: a filled sector in the current colour and fill settings.
+void Marker(int x, int y) {
+  PieSlice(x, y, st.BeginAngle, st.EndAngle, st.Radius);
+}
+
+} // namespace
+
+void SetPlotViewPort() {
+  SetViewPort(50, 50, GetMaxX() - 20, GetMaxY() - 50, true);
+}
+
+void SetPlotSize(CurveState &cs) {
+  cs.PlotW = GetMaxX() - 70;
+  cs.PlotH = GetMaxY() - 150;
+}
+
+int ToPixel(double v) {
+  if (!(v > -FarPixel)) return -FarPixel; // NaN as well
+  if (v > FarPixel) return FarPixel;
+  return static_cast<int>(Round(v));
+}
+
+int PlotColumn(const CurveState &cs, int k) {
+  double x0 = st.c[st.beginplot].x;
+  return ToPixel((st.c[k].x - x0) / cs.XSpan * cs.PlotW);
+}
+
+int PlotRow(const CurveState &cs, double v) {
+  return ToPixel((cs.PlotH - 1) - (v - st.min.y) / (st.Peak.y - st.min.y) * cs.PlotH + 30);
+}
+
+int ZeroRow(const CurveState &cs) {
+  return cs.PlotH + 30 + ToPixel(st.min.y / (st.Peak.y - st.min.y) * cs.PlotH);
+}
+
+void FindExtremes(bool keepMin) {
+  st.Peak.y = -1.7e38;
+  st.min.y = 1.7e38;
+  if (st.beginplot == st.endplot || st.beginplot < 0 || st.endplot > n__) {
+    st.beginplot = 1;
+    st.endplot = 1024;
+  }
+  for (int k = st.beginplot; k <= st.endplot; k++) {
+    if (st.c[k].y > st.Peak.y) st.Peak.y = st.c[k].y;
+    if (st.c[k].y < st.min.y) st.min.y = st.c[k].y;
+  }
+  if (st.min.y == 0 && st.Peak.y == 0) {
+    st.Peak.y = 1;
+  } else {
+    if (!keepMin && st.min.y >= 0) st.min.y = 0;
+    if (st.Peak.y <= 0) st.Peak.y = 0;
+  }
+  // A range that ends before it starts has no points and leaves the bottom above the top.
+  if (st.min.y >= st.Peak.y) {
+    st.min.y = 0;
+    st.Peak.y = 1;
+  }
+}
+
+void PlotPoint(CurveState &cs, int k, int colour) {
+  cs.PlotX = PlotColumn(cs, k);
+  cs.PlotY = PlotRow(cs, st.c[k].y);
+  PutPixel(cs.PlotX, cs.PlotY, colour);
+}
+
+void ReplotPoints(CurveState &cs) {
+  for (int k = st.beginplot; k <= st.endplot; k++) {
+    float minY = static_cast<float>(st.min.y), peakY = static_cast<float>(st.Peak.y);
+    st.min.y = cs.OldMinY;
+    st.Peak.y = cs.OldPeakY;
+    PlotPoint(cs, k, 0);
+    st.min.y = minY;
+    st.Peak.y = peakY;
+    PlotPoint(cs, k, 15);
+  }
+}
+
+void DrawPlotBackground(int colour, int shadow) {
+  char key = 0;
+  Window_(0, 0, GetMaxX() - 70, GetMaxY() - 100, colour, "", 0, "", 0, "", 0, false, shadow, key);
+}
+
+void DrawCurve(CurveState &cs) {
+  SetPlotViewPort();
+  const int ink = st.paper ? 0 : 15;
+  SetWriteMode(CopyPut);
+  SetColor(ink);
+  DrawPlotBackground(st.paper ? 15 : 0, 1);
+  DrawAxes(cs);
+  for (int k = st.beginplot; k <= st.endplot; k++) {
+    int x = PlotColumn(cs, k), y = PlotRow(cs, st.c[k].y);
+    if (!st.Line_) {
+      Marker(x, y);
+      continue;
+    }
+    MoveTo(x, y);
+    if (k < st.endplot) { // the last point gets no marker
+      LineTo(PlotColumn(cs, k + 1), PlotRow(cs, st.c[k + 1].y));
+      SetColor(8);
+      Marker(x, y);
+      SetColor(ink);
+    }
+  }
+}
+
+void DrawHintLine() {
+  ViewPortType vp;
+  GetViewSettings(vp);
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
+  char key = 0;
+  Window_(50, GetMaxY() - 46, GetMaxX() - 40, GetMaxY() - 33, 8,
+          "Keys: [ctr]arrows[home],PgUp-PgDn, 1-4; x,y,a,b for Calculator", 2, "", 0, "", 0, false,
+          1, key);
+  SetViewPort(vp.x1, vp.y1, vp.x2, vp.y2, vp.Clip);
+}
