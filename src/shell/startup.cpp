@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
 #include "shell/defaults.h"
+#include "shell/not_available.h"
 #include "shell/settings_file.h"
 #include "shell/state.h"
 #include "shell/tips.h"
@@ -73,13 +74,6 @@ void OfferSettings() {
 
 void WorkFrame() {
   Window_(50, 50, GetMaxX() - 20, GetMaxY() - 50, 0, "", 0, "", 0, "", 0, false, 1, st.cc);
-}
-
-// Items whose procedures are still to come say so instead of pretending to work.
-void NotAvailable(const std::string &item) {
-  char key;
-  Beep(100, 40);
-  Window_(170, 150, 460, 230, 1, item, 20, "is not available yet", 40, "", 60, true, 1, key);
 }
 
 void AssignItems() {
