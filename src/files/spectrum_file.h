@@ -1,0 +1,14 @@
+// The .dat spectrum file: an optional header of "< " comment lines, then one line per
+// point with the abscissa and the ordinate.
+#pragma once
+
+// Writes the points beginplot..endplot of the accumulator to filename__, creating or
+// replacing the file without asking. The old file is replaced only by a complete new one;
+// a failure is shown in a window with its I/O code.
+void Save_();
+
+// Loads the file assigned to st.f (FileAttrib opens it there): offers to show its header,
+// then reads its points into both data columns from index 1 and sets the range. Returns
+// false, with the data in memory untouched, for a file that cannot be read or holds fewer
+// than two points; the caller enters the curve view only after true.
+bool LoadSpectrum();

@@ -1,0 +1,420 @@
+// The .dat file: what Save_ writes, what the loader takes back, and how both fail.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <signal.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "files/spectrum_file.h"
+#include "grafik/message_windows.h"
+#include "platform/graph.h"
+#include "platform/runtime.h"
+#include "shell/defaults.h"
+#include "shell/state.h"
+#include "support/support.h"
+
+namespace {
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> DirEntries(const std::string &dir) {
+  std::vector<std::string> names;
+  DIR *d = opendir(dir.c_str());
+  while (const dirent *e = d ? readdir(d) : nullptr) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  if (d) closedir(d);
+  return names;
+}
+
+// A curve of n points from index first: x = 10 + k / 4, accumulator = k * k.
+void FillCurve(int first, int n) {
+  st.beginplot = first;
+  st.endplot = first + n - 1;
+  for (int k = first; k < first + n; k++) {
+    st.c[k].x = 10 + k / 4.0f;
+    st.c[k].y = -1;
+    (*st.Ar)[k] = double(k) * k;
+  }
+}
+
+// Everything the loader may change.
+std::vector<double> DataInMemory() {
+  std::vector<double> v;
+  for (const data__ &p : st.c) v.insert(v.end(), {p.x, p.y, double(p.i)});
+  v.insert(v.end(), st.Ar->begin(), st.Ar->end());
+  v.insert(v.end(), {double(st.beginplot), double(st.endplot), double(st.i__), st.voltstep__,
+                     double(st.q), st.Nachalo});
+  return v;
+}
+
+// Runs in a fresh working directory on a headless machine with the defaults in force.
+class SpectrumFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char buf[4096];
+    old_ = getcwd(buf, sizeof buf);
+    work_ = FreshDir("work");
+    ASSERT_EQ(chdir(work_.c_str()), 0);
+  }
+  void TearDown() override {
+    StopMachine();
+    EXPECT_EQ(chdir(old_.c_str()), 0);
+  }
+  // A fresh machine typing script; its snapshots go to snap_.
+  void Start(const std::string &script) {
+    MachineOptions opt;
+    snap_ = opt.snapDir = FreshDir("snap");
+    StartMachine(script, opt);
+    colour_ = GetColor();
+    Umolchanie();
+    st.Ar = std::make_unique<Arr>();
+    st.filename__ = "CURVE.dat";
+  }
+  int Load(const std::string &name) {
+    Assign(st.f, name);
+    return RunUntilHalt([this] { loaded_ = LoadSpectrum(); });
+  }
+  // The snapshot snap equals today's screen with draw's window over it, in the rows above
+  // yEnd.
+  ::testing::AssertionResult SnapEquals(const std::string &snap, const std::function<void()> &draw,
+                                        int yEnd = ScreenHeight) {
+    draw();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!ReadPng(snap_ + "/" + snap + ".png", pixels, w, h))
+      return ::testing::AssertionFailure() << "no window waited for a key";
+    if (w != ScreenWidth || h != ScreenHeight ||
+        !std::equal(pixels.begin(), pixels.begin() + yEnd * ScreenWidth, FrameBuffer()))
+      return ::testing::AssertionFailure() << "the window differs";
+    return ::testing::AssertionSuccess();
+  }
+  // The snapshot shows the red window with these lines.
+  ::testing::AssertionResult SnapShows(const std::string &snap, int x2, const std::string &line1,
+                                       const std::string &line2) {
+    char key = 0;
+    return SnapEquals(snap,
+                      [&] {
+                        Window_(100, 150, x2, 300, 4, line1, 30, line2, 60, "O'K", 90, false, 1,
+                                key);
+                      })
+           << "\"" << line1 << "\" / \"" << line2 << "\"";
+  }
+  ::testing::AssertionResult SnapShowsIoError(const std::string &snap, const std::string &code) {
+    return SnapShows(snap, 340, "Error!  E R R R O O R ! ! !", "Input / Output error No " + code);
+  }
+  std::string old_, work_, snap_;
+  bool loaded_ = false;
+  int colour_ = 0; // the drawing colour before the windows
+};
+
+TEST_F(SpectrumFile, DataLinesFollowTheScaleAndTheDecimals) {
+  struct Case {
+    double scale;
+    int scans, afterX, afterY;
+    double zero;
+    float x;
+    double sum;
+    const char *line;
+  } cases[] = {
+      {149.9, 1, 3, 0, 0, 12.5f, 0.5, "12.500 74.950000"},
+      {150, 1, 3, 0, 0, 12.5f, 0.5, "12.500 75.000"},
+      {15000, 1, 3, 0, 0, 12.5f, 0.5, "12.500 7500.000"},
+      {15000.5, 1, 3, 0, 0, 12.5f, 0.5, "12.500 7500.2"},
+      {150000, 2, 3, 2, 0, 12.5f, 0.5, "12.500 37500.00"},
+      {1, 4, 3, 0, 1, 12.5f, 7, "12.500 1.500000"},
+      {1, 1, 0, 0, 0, 5, -0.25, "  5 -0.250000"},
+      {1, 1, 1, 0, 0, 1234.5f, 2, "1234.5 2.000000"},
+      {10, 0, 3, 0, 0, 1, 3, "1.000 30.000000"}, // no scan counted yet: no division
+  };
+  Start("");
+  for (const Case &c : cases) {
+    st.Scale = c.scale;
+    st.ScanNumber = c.scans;
+    st.afterpointX = c.afterX;
+    st.afterpointY = c.afterY;
+    st.MinZeroo = c.zero;
+    st.beginplot = st.endplot = 3;
+    st.c[3].x = c.x;
+    (*st.Ar)[3] = c.sum;
+    EXPECT_EQ(RunUntilHalt(Save_), -1) << c.line;
+    EXPECT_EQ(ReadAll("CURVE.dat"), std::string(c.line) + "\r\n");
+  }
+}
+
+TEST_F(SpectrumFile, HeaderHoldsTheChosenLinesWithFourRefreshed) {
+  Start("");
+  FillCurve(1, 2);
+  st.Scale = 5;
+  st.ScanNumber = 10;
+  st.TimePerScan = "00:01:02";
+  st.s_[2] = "Argon";
+  st.s_[7] = "free line";
+  std::string before = st.s_[4];
+
+  st.Comments = false;
+  st.bool_.fill(true);
+  Save_();
+  EXPECT_EQ(ReadAll("CURVE.dat"), "10.250 0.500000\r\n10.500 2.000000\r\n");
+  EXPECT_EQ(st.s_[4], before) << "nothing is refreshed without a header";
+
+  st.Comments = true;
+  st.bool_.fill(false);
+  Save_();
+  EXPECT_EQ(ReadAll("CURVE.dat"), "10.250 0.500000\r\n10.500 2.000000\r\n");
+
+  st.bool_[1] = st.bool_[2] = st.bool_[4] = st.bool_[5] = st.bool_[6] = st.bool_[7] = true;
+  std::vector<uint8_t> screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+  EXPECT_EQ(RunUntilHalt(Save_), -1);
+  EXPECT_EQ(ReadAll("CURVE.dat"), "< Date@Time  Wed,30/12/2026:10:00 \r\n"
+                                  "< Argon\r\n"
+                                  "< Intensity scale   5  V\r\n"
+                                  "< Number of scans  10 \r\n"
+                                  "< Time per scan:00:01:02\r\n"
+                                  "< free line\r\n"
+                                  "10.250 0.500000\r\n10.500 2.000000\r\n");
+  EXPECT_EQ(st.s_[4], "Intensity scale   5  V");
+  EXPECT_TRUE(std::equal(screen.begin(), screen.end(), FrameBuffer()))
+      << "the saving window is taken away again";
+}
+
+TEST_F(SpectrumFile, NineLineHeaderIsOfferedAndSkipped) {
+  std::string header;
+  for (int k = 1; k <= 9; k++) header += "< line " + std::to_string(k) + "\r\n";
+  WriteFile("H9.DAT", header + "  1.000 7.5\r\n  2.000 8.5\r\n  4.000 9.5\r\n");
+  struct Case {
+    const char *keys;
+    int halt;
+    bool shown;
+  } cases[] = {
+      {"snap q Right Enter", -1, false},      // No
+      {"snap q Enter Space Enter", -1, true}, // Yes; only Enter closes the header
+      {"snap q Enter", 3, true},              // Yes, then the header waits for Enter
+  };
+  for (const Case &c : cases) {
+    Start(c.keys);
+    EXPECT_EQ(Load("H9.DAT"), c.halt) << c.keys;
+    EXPECT_EQ(GetPixel(465, 295) == 8, c.shown) << c.keys << ": the header window";
+    char key = 0;
+    if (c.shown) {
+      // Drawing the header window again over what the loader drew changes nothing.
+      std::vector<uint8_t> shown(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+      Window_(150, 150, 470, 300, 8, "", 0, "", 0, "", 0, false, 0, key);
+      for (int k = 1; k <= 9; k++) OutTextXY(155, 155 + 10 * k, "< line " + std::to_string(k));
+      EXPECT_TRUE(std::equal(shown.begin(), shown.end(), FrameBuffer())) << c.keys;
+    } else { // the question above its buttons
+      EXPECT_TRUE(SnapEquals(
+          "q",
+          [&] {
+            SetColor(colour_);
+            Window_(150, 150, 450, 300, 4, cp866("Имеется заголовок к файлу"), 20,
+                    cp866("Показать комментарии?"), 40, "Y / N", 70, false, 1, key);
+          },
+          238)); // the button frames begin two rows above the buttons
+    }
+    if (c.halt != -1) continue;
+    EXPECT_TRUE(loaded_) << c.keys;
+    EXPECT_EQ(st.comm[9], "< line 9") << c.keys;
+    EXPECT_EQ(st.comm[10], "  1.000 7.5") << c.keys;
+    EXPECT_EQ(st.endplot, 3) << c.keys;
+    EXPECT_FLOAT_EQ(st.c[1].x, 1) << c.keys;
+    EXPECT_DOUBLE_EQ(st.c[3].y, 9.5) << c.keys;
+    EXPECT_DOUBLE_EQ(st.voltstep__, 1.5) << c.keys;
+  }
+}
+
+TEST_F(SpectrumFile, DataAreReadInFreeFormat) {
+  struct Case {
+    const char *text;
+    bool loaded;
+    std::vector<double> xy;
+  } cases[] = {
+      {"", false, {}},
+      {"1.5 2\r\n", false, {}},
+      {"1.5 2\r\n2.5 -300.25\r\n", true, {1.5, 2, 2.5, -300.25}},
+      {"1.5 2\n\t2.5\t3 4 5\n", true, {1.5, 2, 2.5, 3}}, // the rest of a line is skipped
+      {"1\r\n2\r\n3\r\n4\r\n", true, {1, 2, 3, 4}},      // an ordinate may stand on the next line
+      {"1 2\r\n3 4\r\n\r\n  \r\n", true, {1, 2, 3, 4}},  // trailing blank lines hold no point
+      {"1 2\r\n3", true, {1, 2, 3, 0}},
+  };
+  for (const Case &c : cases) {
+    Start("snap w Enter");
+    FillCurve(5, 3);
+    std::vector<double> before = DataInMemory();
+    WriteFile("IN.DAT", c.text);
+    EXPECT_EQ(Load("IN.DAT"), -1) << c.text;
+    EXPECT_EQ(loaded_, c.loaded) << c.text;
+    if (!c.loaded) {
+      EXPECT_TRUE(SnapShows("w", 400, "This file is empty !!!", "")) << c.text;
+      EXPECT_TRUE(DataInMemory() == before) << c.text;
+      continue;
+    }
+    int n = int(c.xy.size() / 2);
+    EXPECT_EQ(st.beginplot, 1) << c.text;
+    EXPECT_EQ(st.endplot, n) << c.text;
+    EXPECT_EQ(st.i__, n) << c.text;
+    for (int k = 1; k <= n; k++) {
+      EXPECT_FLOAT_EQ(st.c[k].x, float(c.xy[2 * k - 2])) << c.text << " point " << k;
+      EXPECT_DOUBLE_EQ(st.c[k].y, c.xy[2 * k - 1]) << c.text << " point " << k;
+      EXPECT_DOUBLE_EQ((*st.Ar)[k], c.xy[2 * k - 1]) << c.text << " point " << k;
+    }
+    EXPECT_EQ(st.c[7].x, 0) << c.text << ": the whole curve is cleared";
+    EXPECT_EQ(st.c[7].y, 0) << c.text;
+    EXPECT_DOUBLE_EQ((*st.Ar)[6], 36) << c.text << ": the accumulator above the file stays";
+  }
+}
+
+TEST_F(SpectrumFile, RangeNotStartingAtOneLoadsFromIndexOne) {
+  Start("");
+  FillCurve(5, 4);
+  for (int k = 5; k <= 8; k++) st.c[k].i = 100 + k;
+  Save_();
+  EXPECT_EQ(Load("CURVE.dat"), -1);
+  EXPECT_TRUE(loaded_);
+  EXPECT_EQ(st.beginplot, 1);
+  EXPECT_EQ(st.endplot, 4);
+  EXPECT_FLOAT_EQ(st.c[1].x, 11.25f);
+  EXPECT_FLOAT_EQ(st.c[4].x, 12);
+  EXPECT_DOUBLE_EQ(st.c[4].y, 64);
+  EXPECT_DOUBLE_EQ((*st.Ar)[1], 25);
+  EXPECT_EQ(st.c[5].x, 0);
+  EXPECT_EQ(st.c[5].y, 0);
+  EXPECT_DOUBLE_EQ((*st.Ar)[5], 25);
+  EXPECT_EQ(st.c[5].i, 105);
+  EXPECT_DOUBLE_EQ(st.Nachalo, 11.25);
+  EXPECT_DOUBLE_EQ(st.voltstep__, 0.25);
+  EXPECT_EQ(st.q, 1);
+}
+
+TEST_F(SpectrumFile, FailedSaveKeepsTheOldFileAndShowsTheCode) {
+  struct Case {
+    const char *name;
+    long sizeLimit; // 0: none
+    const char *code;
+  } cases[] = {
+      {"CURVE.dat", 30000, "101"}, // the disk fills up half-way through
+      {"nodir\\CURVE.dat", 0, "  3"},
+  };
+  for (const Case &c : cases) {
+    Start("snap err Enter");
+    WriteFile("CURVE.dat", "old\r\n");
+    FillCurve(1, n__);
+    st.filename__ = c.name;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+    if (c.sizeLimit) {
+      rlimit limit = saved;
+      limit.rlim_cur = rlim_t(c.sizeLimit);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    int halt = RunUntilHalt(Save_);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(halt, -1) << c.name;
+    EXPECT_EQ(ReadAll("CURVE.dat"), "old\r\n") << c.name;
+    EXPECT_EQ(DirEntries("."), std::vector<std::string>{"CURVE.dat"}) << c.name;
+    EXPECT_TRUE(SnapShowsIoError("err", c.code)) << c.name;
+  }
+}
+
+TEST_F(SpectrumFile, UnreadableFileLeavesTheDataAsTheyWere) {
+  struct Case {
+    const char *name, *text, *code;
+  } cases[] = {
+      {"WORD.DAT", "five 6\r\n", "106"}, {"Y.DAT", "3 4..\r\n", "106"},
+      {"HUGE.DAT", "1e39 4\r\n", "106"},                              // beyond single precision
+      {"LONG.DAT", nullptr, "106"},                                   // header past line 13
+      {"MISSING.DAT", nullptr, "  2"},   {"SUB.DAT", nullptr, "  5"}, // a directory
+  };
+  std::string header;
+  for (int k = 1; k <= 14; k++) header += "< note\r\n";
+  WriteFile("LONG.DAT", header + "1 2\r\n3 4\r\n");
+  ASSERT_EQ(mkdir("SUB.DAT", 0755), 0);
+  std::string numbers;
+  for (int k = 1; k <= 13; k++) numbers += std::to_string(k) + " 0.5\r\n";
+  for (const Case &c : cases) {
+    // Past line 13, where a word no longer makes a header line.
+    if (c.text) WriteFile(c.name, numbers + c.text);
+    bool asks = std::string(c.name) == "LONG.DAT";
+    Start(asks ? "Right Enter snap err Enter" : "snap err Enter");
+    FillCurve(2, 3);
+    st.comm[1] = "< old";
+    std::vector<double> before = DataInMemory();
+    EXPECT_EQ(Load(c.name), -1) << c.name;
+    EXPECT_FALSE(loaded_) << c.name;
+    EXPECT_TRUE(DataInMemory() == before) << c.name;
+    EXPECT_EQ(st.comm[1], "< old") << c.name;
+    EXPECT_TRUE(SnapShowsIoError("err", c.code)) << c.name;
+  }
+}
+
+TEST_F(SpectrumFile, LongFileLoadsItsFirst4096Points) {
+  std::string text;
+  for (int k = 1; k <= 5000; k++) text += std::to_string(k) + " " + std::to_string(k % 7) + "\r\n";
+  WriteFile("BIG.DAT", text);
+  Start("snap cut Enter");
+  EXPECT_EQ(Load("BIG.DAT"), -1);
+  EXPECT_TRUE(loaded_);
+  EXPECT_EQ(st.endplot, n__);
+  EXPECT_FLOAT_EQ(st.c[n__].x, 4096);
+  EXPECT_DOUBLE_EQ(st.c[n__].y, 4096 % 7);
+  EXPECT_EQ(st.c[n__ + 1].x, 0);
+  EXPECT_TRUE(
+      SnapShows("cut", 400, "More than 4096 points in file !!!", "Only the first 4096 are loaded"));
+}
+
+// Another program reads what IonVista saved as the values IonVista loads back.
+TEST_F(SpectrumFile, NumpyReadsTheSavedValues) {
+  const char *script =
+      "for p in python3 /usr/bin/python3; do"
+      "  $p -c 'import numpy' 2>/dev/null && exec $p -c 'import numpy, sys;"
+      " a = numpy.loadtxt(\"CURVE.dat\", comments=\"<\", encoding=\"latin1\", ndmin=2);"
+      " numpy.savetxt(sys.stdout, a, fmt=\"%.17g\")';"
+      " done; exit 77";
+  Start("Right Enter"); // no look at the header
+  FillCurve(1, 50);
+  st.Scale = 15;
+  st.ScanNumber = 7;
+  st.Comments = true;
+  st.bool_[1] = st.bool_[4] = st.bool_[5] = true;
+  Save_();
+  std::vector<double> saved(101);
+  for (int k = 1; k <= 50; k++) saved[k] = (*st.Ar)[k] * 15 / 7;
+  Load("CURVE.dat");
+  ASSERT_TRUE(loaded_);
+
+  FILE *pipe = popen(script, "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<std::pair<double, double>> rows;
+  double x, y;
+  while (std::fscanf(pipe, "%lf %lf", &x, &y) == 2) rows.push_back({x, y});
+  int status = pclose(pipe);
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "python3 with numpy is not installed";
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(rows.size(), 50u);
+  for (int k = 1; k <= 50; k++) {
+    EXPECT_EQ(float(rows[k - 1].first), st.c[k].x) << "point " << k;
+    EXPECT_EQ(rows[k - 1].second, st.c[k].y) << "point " << k;
+    EXPECT_NEAR(st.c[k].y, saved[k], 0.5e-6) << "point " << k;
+  }
+}
+
+} // namespace
