@@ -1,0 +1,7 @@
+// The speaker: a square wave on the default audio device.
+#pragma once
+
+// Opens the audio device; false (and tones stay silent) when there is none.
+bool OpenSpeaker();
+void SpeakerTone(int hz); // 0 = silence
+void CloseSpeaker();

@@ -1,0 +1,101 @@
+#!/bin/bash
+# Drives the real window under a virtual X server: answers the board question with Yes,
+# dismisses the no-board message, then goes from the first main-menu item left to QUIT and
+# expects exit code 0.
+set -u
+
+bin=${1:-}
+if [ -z "$bin" ] || [ ! -x "$bin" ]; then
+  echo "window test: usage: $0 PATH-TO-ionvista (got '${bin}')"
+  exit 1
+fi
+bin=$(readlink -f "$bin")
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "window test: $tool is missing (apt-get install xvfb xdotool)"
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+prog_pid=
+
+cleanup() {
+  for pid in $prog_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window test: $*"
+  if [ -s "$work/stderr" ]; then
+    echo "ionvista's standard error:"
+    cat "$work/stderr"
+  fi
+  exit 1
+}
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display within 10 s"
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_AUDIODRIVER=dummy
+# D-Bus and the GL driver, which SDL loads and unloads, keep allocations to the end; the
+# program's own heap is checked by the headless suites.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# A fresh working directory, so that no settings file is found and no question about it comes.
+mkdir "$work/run"
+(cd "$work/run" && exec "$bin" --settings-dir "$work/settings" --port none) \
+  >"$work/stdout" 2>"$work/stderr" &
+prog_pid=$!
+
+# Ends the test when the program has already ended.
+check_running() {
+  kill -0 "$prog_pid" 2>/dev/null && return
+  wait "$prog_pid"
+  local code=$?
+  prog_pid=
+  fail "ionvista ended (exit code $code) $*"
+}
+
+wid=
+for _ in $(seq 20); do
+  wid=$(timeout 1 xdotool search --sync --name '^IonVista$' 2>/dev/null | head -n1)
+  [ -n "$wid" ] && break
+  check_running "before its window appeared"
+done
+[ -n "$wid" ] || fail "no IonVista window appeared within 20 s"
+xdotool windowfocus --sync "$wid" 2>/dev/null || fail "cannot focus the IonVista window"
+
+# Gives the program time to reach its next wait for a key, then presses keys.
+press() {
+  sleep 1.5
+  check_running "before '$*' could be pressed"
+  xdotool key --delay 150 "$@"
+}
+press Return      # the board question: Yes
+press Return      # no board answers: the message window
+press Left Return # main menu: from the first item round to QUIT
+
+for _ in $(seq 100); do
+  kill -0 "$prog_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$prog_pid" 2>/dev/null && fail "ionvista still runs 10 s after QUIT was chosen"
+wait "$prog_pid"
+code=$?
+prog_pid=
+[ "$code" -eq 0 ] || fail "ionvista ended with exit code $code instead of 0"
+echo "window test: QUIT ended ionvista with exit code 0"
