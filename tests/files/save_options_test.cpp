@@ -1,0 +1,178 @@
+// The file status boxes (name, size, date and scale) and the default zero level.
+#include "files/save_options.h"
+
+#include <ctime>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include "files/file_status.h"
+#include "grafik/checks.h"
+#include "grafik/message_windows.h"
+#include "platform/graph.h"
+#include "platform/runtime.h"
+#include "shell/defaults.h"
+#include "shell/state.h"
+
+namespace {
+
+// A file of size bytes whose date stamp is the local time given.
+void MakeFile(const std::string &name, size_t size, int year, int month, int day, int hour,
+              int min) {
+  std::ofstream(name, std::ios::binary) << std::string(size, 'x');
+  std::tm when{};
+  when.tm_year = year - 1900;
+  when.tm_mon = month - 1;
+  when.tm_mday = day;
+  when.tm_hour = hour;
+  when.tm_min = min;
+  when.tm_isdst = -1;
+  utimbuf times{};
+  times.actime = times.modtime = std::mktime(&when);
+  ASSERT_EQ(utime(name.c_str(), &times), 0);
+}
+
+class SaveOptions : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char buf[4096];
+    old_ = getcwd(buf, sizeof buf);
+    ASSERT_EQ(chdir(FreshDir("work").c_str()), 0);
+    StartMachine("");
+    Umolchanie();
+  }
+  void TearDown() override {
+    StopMachine();
+    EXPECT_EQ(chdir(old_.c_str()), 0);
+  }
+  std::string old_;
+};
+
+// Both boxes with their shadows.
+std::vector<uint8_t> StatusBoxes() {
+  int maxX = GetMaxX();
+  return Region(maxX - 200, 20, maxX - 2, 46);
+}
+
+// What the boxes look like with these lines in this text colour.
+std::vector<uint8_t> BoxesShowing(const std::string &line1, const std::string &line2,
+                                  const std::string &scale, int colour) {
+  ClearDevice();
+  SetColor(colour);
+  int maxX = GetMaxX();
+  char none = 0;
+  Window_(maxX - 200, 20, maxX - 53, 43, 0, line1, 4, line2, 14, "", 0, false, 1, none);
+  Window_(maxX - 53, 20, maxX - 5, 43, 0, cp866("Шкала"), 4, scale, 14, "", 0, false, 1, none);
+  return StatusBoxes();
+}
+
+} // namespace
+
+TEST_F(SaveOptions, ScaleText) {
+  struct Case {
+    double scale;
+    const char *text;
+  } cases[] = {{1.5, "1.5"}, {5, "  5"}, {0.5, "0.5"}, {1, "1.0"}, {15, " 15"}, {150000, "150000"}};
+  for (const Case &c : cases) EXPECT_EQ(ScaleText(c.scale), c.text) << c.scale;
+}
+
+TEST_F(SaveOptions, FileSizeAndDate) {
+  struct Case {
+    size_t size;
+    const char *name;
+  } cases[] = {{2048, "REPORT.DAT:2.0k"},
+               {0, "REPORT.DAT:0.0k"},
+               {1536, "REPORT.DAT:1.5k"},
+               {25600, "REPORT.DAT:25.0k"}};
+  for (const Case &c : cases) {
+    MakeFile("REPORT.DAT", c.size, 2024, 3, 5, 9, 7);
+    FileStatusText text = FileStatusOf("REPORT.DAT");
+    EXPECT_TRUE(text.found) << c.size;
+    EXPECT_EQ(text.nameLine, c.name) << c.size;
+    EXPECT_EQ(text.dateLine, "05.03.2024 09:07") << c.size;
+  }
+}
+
+TEST_F(SaveOptions, MissingFileShowsNothingYet) {
+  FileStatusText text = FileStatusOf("NEW.DAT");
+  EXPECT_FALSE(text.found);
+  EXPECT_EQ(text.nameLine, "NEW.DAT:0k");
+  EXPECT_EQ(utf8(text.dateLine), "Текущая дата ");
+}
+
+TEST_F(SaveOptions, BoxesShowTheFileAndTheScale) {
+  MakeFile("REPORT.DAT", 2048, 2024, 3, 5, 9, 7);
+  struct Case {
+    std::string name;
+    double scale;
+    int colour; // the drawing colour before
+    std::string line1, line2, scaleText;
+    int textColour;
+  } cases[] = {
+      {"REPORT.DAT", 1.5, 14, "REPORT.DAT:2.0k", "05.03.2024 09:07", "1.5", 15},
+      {"REPORT.DAT", 5, 14, "REPORT.DAT:2.0k", "05.03.2024 09:07", "  5", 15},
+      {"NEW.DAT", 0.5, 14, "NEW.DAT:0k", cp866("Текущая дата "), "0.5", 14},
+  };
+  for (const Case &c : cases) {
+    ClearDevice();
+    SetColor(c.colour);
+    st.Scale = c.scale;
+    FileAttrib(c.name, false);
+    std::vector<uint8_t> shown = StatusBoxes();
+    EXPECT_TRUE(shown == BoxesShowing(c.line1, c.line2, c.scaleText, c.textColour)) << c.name;
+    EXPECT_GT(CountColour(GetMaxX() - 199, 21, GetMaxX() - 54, 42, c.textColour), 0) << c.name;
+  }
+}
+
+TEST_F(SaveOptions, NoNameBoxAlone) {
+  SetColor(14);
+  FileAttrib("", true);
+  int maxX = GetMaxX();
+  std::vector<uint8_t> shown = StatusBoxes();
+  ClearDevice();
+  SetColor(14);
+  char none = 0;
+  Window_(maxX - 200, 20, maxX - 53, 43, 12, cp866("Нет имени файла"), 4, cp866("для записи     "),
+          14, "", 0, false, 1, none);
+  EXPECT_TRUE(shown == StatusBoxes());
+  EXPECT_EQ(CountColour(maxX - 49, 20, maxX - 2, 46, 0), Area(maxX - 49, 20, maxX - 2, 46));
+  EXPECT_EQ(st.f.fp, nullptr);
+}
+
+TEST_F(SaveOptions, OpenForTheLoader) {
+  MakeFile("REPORT.DAT", 2048, 2024, 3, 5, 9, 7);
+  struct Case {
+    std::string name;
+    bool open;
+    bool opened;
+  } cases[] = {{"REPORT.DAT", true, true}, {"REPORT.DAT", false, false}, {"NEW.DAT", true, false}};
+  for (const Case &c : cases) {
+    if (st.f.fp) Close(st.f);
+    st.f = TextFile{};
+    FileAttrib(c.name, c.open);
+    EXPECT_EQ(st.f.fp != nullptr, c.opened) << c.name << " " << c.open;
+    if (c.open) {
+      EXPECT_EQ(st.f.name, c.name);
+    }
+    EXPECT_EQ(IOResult(), 0) << c.name << " " << c.open;
+  }
+  if (st.f.fp) Close(st.f);
+}
+
+TEST_F(SaveOptions, MinZero) {
+  struct Case {
+    int first, last;
+    double want;
+  } cases[] = {{1, 5, -4}, {3, 3, 9}, {2, 2, -4}, {4, 5, 1}, {5, 4, 1.7e38}, {0, 0, 1.7e38}};
+  st.Ar = std::make_unique<Arr>();
+  double values[] = {5, -4, 9, 2, 1};
+  for (int k = 1; k <= 5; k++) (*st.Ar)[k] = values[k - 1];
+  for (int k = 6; k <= n__; k++) (*st.Ar)[k] = -100;
+  for (const Case &c : cases) {
+    st.beginplot = c.first;
+    st.endplot = c.last;
+    MinZero();
+    EXPECT_DOUBLE_EQ(st.MinZeroo, c.want) << c.first << ".." << c.last;
+  }
+}
