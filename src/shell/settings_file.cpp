@@ -165,28 +165,28 @@ void ReadSettings(TextFile &file) {
   line().Real(0, st.YLevel);
 }
 
-// The settings file to use: in the settings directory, else in the working directory.
-bool ChooseFile(std::string &name) {
-  for (const std::string &candidate : {"c:\\tools\\ionvista\\" + st.path, st.path}) {
+} // namespace
+
+bool FindSettingsFile(const std::string &name, std::string &found) {
+  for (const std::string &candidate : {"c:\\tools\\ionvista\\" + name, name}) {
     TextFile probe;
     Assign(probe, candidate);
     Reset(probe);
     if (IOResult() == 0) {
       Close(probe);
       IOResult();
-      name = candidate;
+      found = candidate;
       return true;
     }
   }
   return false;
 }
-} // namespace
 
 void IniFile(int mode) {
   if (st.kkk == 'n' || st.kkk == 'c') return;
   st.path = st.massspectra ? "mass.ini" : "ionvista.ini";
   std::string name;
-  if (!ChooseFile(name)) {
+  if (!FindSettingsFile(st.path, name)) {
     Beep(1000, 200);
     OutTextXY(100, 100, cp866("Ошибка при работе с файлами!"));
     OutTextXY(100, 120, cp866("Перезапустите программу!!!"));

@@ -51,22 +51,9 @@ void PaintBackground() {
   SetFillStyle(st.FillInfo.Pattern, st.FillInfo.Color);
 }
 
-bool SettingsFileExists() {
-  for (const char *name : {"c:\\tools\\ionvista\\ionvista.ini", "ionvista.ini"}) {
-    TextFile probe;
-    Assign(probe, name);
-    Reset(probe);
-    if (IOResult() == 0) {
-      Close(probe);
-      IOResult();
-      return true;
-    }
-  }
-  return false;
-}
-
 void OfferSettings() {
-  if (!SettingsFileExists()) return;
+  std::string found;
+  if (!FindSettingsFile("ionvista.ini", found)) return;
   Window_(170, 150, 460, 230, 9, cp866("Имеется файл  IONVISTA.INI с"), 20,
           cp866("предыдущей настройкой! Загрузить?"), 40, "Y / N", 40, true, 1, st.kkk);
   if (st.kkk == 'y') IniFile(0);
