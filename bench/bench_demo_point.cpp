@@ -1,0 +1,77 @@
+// One demonstration point of 16 sub-scans with the default settings under the virtual
+// clock, where the delays cost nothing: the processor time of the whole point against that
+// of its 16 readings alone.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+#include "cey/curve_plot.h"
+#include "cey/device_port.h"
+#include "cey/scan_loop.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "shell/defaults.h"
+#include "shell/state.h"
+
+namespace {
+
+double CpuMicros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+constexpr int Point = 750; // 3 V, among the demonstration's lines
+
+void BM_DemoPoint(benchmark::State &state) {
+  MachineOptions opt;
+  opt.headless = true;
+  opt.keysText = std::string(" ");
+  opt.clock = std::string("virtual");
+  opt.port = std::string("none");
+  std::string error;
+  if (!OpenMachine(opt, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  st = ProgramState{};
+  InitGraph();
+  Umolchanie();
+  st.Ar = std::make_unique<Arr>();
+  for (int k = 1; k <= n__; k++) st.c[k].x = static_cast<float>((k - 1) * 0.004);
+  st.beginplot = 1;
+  st.endplot = 376;
+  st.DevicePresent = false;
+  st.ScanNumber = 1;
+  st.Subscanwin = state.range(0) != 0;
+  CurveState cs;
+  SetPlotViewPort();
+  SetPlotSize(cs);
+  cs.ScanDir = 1;
+  // In batches, so that reading the processor clock costs next to nothing.
+  constexpr int Batch = 64;
+  double pointUs = 0, readingsUs = 0;
+  long sum = 0;
+  for (auto _ : state) {
+    double t0 = CpuMicros();
+    for (int b = 0; b < Batch; b++) ScanPoint(cs, Point);
+    double t1 = CpuMicros();
+    for (int b = 0; b < Batch; b++)
+      for (int k = 1; k <= 16; k++) sum += DemoReading(Point, k, cs.ScanDir);
+    double t2 = CpuMicros();
+    pointUs += t1 - t0;
+    readingsUs += t2 - t1;
+  }
+  benchmark::DoNotOptimize(sum);
+  CloseMachine();
+  double n = static_cast<double>(state.iterations()) * Batch;
+  state.counters["point_us"] = pointUs / n;
+  state.counters["readings_us"] = readingsUs / n;
+  state.counters["ratio"] = pointUs / readingsUs;
+}
+// With the sub-scan box (the default) and without it.
+BENCHMARK(BM_DemoPoint)->ArgName("subscan_box")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

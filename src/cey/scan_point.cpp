@@ -1,0 +1,220 @@
+// One point's acquisition: sub-scans in cycles, the outlier test, the sub-scan box, the
+// least-squares option and the accumulator.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "cey/curve_plot.h"
+#include "cey/device_port.h"
+#include "cey/end_of_scan.h"
+#include "cey/scan_loop.h"
+#include "grafik/message_windows.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/sound_time.h"
+#include "shell/state.h"
+#include "worksheet/least_squares.h"
+
+namespace {
+
+constexpr int MaxSubscans = 32; // what the working arrays hold
+
+// The working storage of one point, recreated for every point.
+struct PointWork {
+  int n = 1;      // sub-scans per cycle
+  int cycles = 1; // cycles per point
+  int cyc = 0;
+  int t[MaxSubscans + 1]{};
+  int reading[MaxSubscans + 1]{};
+  // 32 bits: 30 sub-scans near full scale do not fit 16.
+  int32_t CycleSum[MaxSubscans + 1]{};
+  glndata T{}, Y{};
+  double intercept = 0, slope = 0;
+};
+
+// Settings read from a file may lie outside what the menus allow; the arrays must hold them.
+int SubscansPerCycle() {
+  return std::clamp(st.NumberPerPoint, 1, MaxSubscans);
+}
+int CyclesPerPoint() {
+  return std::clamp(st.cycle, 1, MaxSubscans);
+}
+
+void OutOfRangeWarning() {
+  char key;
+  if (st.DevicePresent)
+    Window_(100, 150, 450, 280, 4, cp866("Сигнал возможно вне доступной области ! "), 30,
+            cp866("Настрой БАЛАНС или выбери другую шкалу"), 60, cp866("Выход из программы O'K"),
+            90, true, 1, key);
+  else
+    Window_(100, 150, 450, 280, 4, cp866("Сигнал возможно вне доступной области !"), 30,
+            cp866("Настройте БАЛАНС или выберите другую шкалу"), 60,
+            cp866("Выход из программы  O'K"), 90, true, 1, key);
+}
+
+int SubscanWait(int k) {
+  return st.Delay2 >= 0 ? st.Delay2 : static_cast<int>(Round(std::abs(st.Delay2) / double(k)));
+}
+
+int SubscanTime(const PointWork &w, int k) {
+  if (st.Delay2 >= 0) return k;
+  return static_cast<int>(Round(w.t[k - 1] + std::abs(st.Delay2) / double(k)));
+}
+
+// Clears the cycle; with the board, loads the point's code and lets it settle.
+void RestartCycle(CurveState &cs, PointWork &w, int p) {
+  std::fill(std::begin(w.t), std::end(w.t), 0);
+  std::fill(std::begin(w.reading), std::end(w.reading), 0);
+  w.CycleSum[w.cyc] = 0;
+  if (!st.DevicePresent) return;
+  WriteDAC(DACCode(p));
+  Delay(st.Delay1 + cs.ExtraDelay);
+  cs.ExtraDelay = 0;
+}
+
+// The sub-scans of one cycle; false when a key abandoned the point.
+bool MeasureCycle(CurveState &cs, PointWork &w, int p) {
+  for (int k = 1; k <= w.n; k++) {
+    if (st.DevicePresent) {
+      bool abandoned = false;
+      w.reading[k] = ReadADC(p, abandoned);
+      if (abandoned) return false;
+    } else {
+      w.reading[k] = DemoReading(p, k, cs.ScanDir);
+    }
+    w.t[k] = SubscanTime(w, k);
+    if (st.ETS)
+      w.CycleSum[w.cyc] += (w.reading[k] - w.reading[1]) * cs.ScanDir;
+    else
+      w.CycleSum[w.cyc] += w.reading[k];
+    w.T[k] = w.t[k];
+    w.Y[k] = w.reading[k];
+    if (w.Y[k] <= 0) OutOfRangeWarning();
+    if (w.n > 1 && k < w.n) Delay(SubscanWait(k));
+  }
+  return true;
+}
+
+// Steps the DAC ahead of the next point in the direction of the scan.
+void LeadStep(const CurveState &cs, int p) {
+  if (st.Forward_ == 0 || !st.DevicePresent) return;
+  int code = (p - 1) * st.DACstep + cs.ScanDir * st.Forward_;
+  if (st.Calc) code = 4095 - code;
+  if (code <= 0 || code >= 4096) return;
+  WriteDAC(code);
+  Delay(st.Delay3);
+}
+
+// Replaces readings that stray from the cycle's mean by more than |dev| per cent; true when
+// dev is negative and the cycle must be measured again.
+bool RejectOutliers(PointWork &w) {
+  double m = double(w.CycleSum[w.cyc]) / w.n;
+  // A cycle whose mean is 0 gives no relative deviation to test.
+  if (m == 0) return false;
+  double limit = std::abs(st.dev) / 100;
+  bool again = false;
+  for (int k = 1; k <= w.n; k++) {
+    if (std::abs(w.reading[k] / m - 1) < limit) continue;
+    w.reading[k] = static_cast<int>(Round(m));
+    if (st.dev < 0) {
+      again = true;
+      st.freq =
+          Hz(-1, static_cast<int>(Trunc(10 * std::abs(std::abs(w.reading[k] / m - 1) - limit))));
+    }
+  }
+  w.CycleSum[w.cyc] = 0;
+  for (int k = 1; k <= w.n; k++) {
+    w.CycleSum[w.cyc] += w.reading[k];
+    w.Y[k] = w.reading[k];
+  }
+  return again;
+}
+
+int BoxRow(double v, int lo, int span) {
+  return 91 - ToPixel((v - lo) * 62 / span);
+}
+
+// The sub-scans of the last cycle against their time coordinates, with the fitted line.
+void SubscanWindow(PointWork &w) {
+  int hi = -32760, lo = 32766;
+  for (int k = 1; k <= w.n; k++) {
+    hi = std::max(hi, w.reading[k]);
+    if (w.reading[k] != 0) lo = std::min(lo, w.reading[k]);
+  }
+  int span = hi == lo ? hi / 2 : hi - lo;
+  if (span == 0) span = 1; // one count on every sub-scan: keep the box's scale finite
+  int tn = w.t[w.n];
+  glndata tr{}, yr{};
+  for (int k = 1; k <= w.n; k++) tr[k] = w.t[k], yr[k] = w.reading[k];
+  fit(tr, yr, w.n, w.intercept, w.slope);
+
+  // Converted once: the box is drawn at every point.
+  static const std::string title = cp866("Погрешности:"), relativeLabel = cp866("относит. "),
+                           absoluteLabel = cp866("абсолютная "), delayNote = cp866("Задержка=d/k");
+  double relative = hi != 0 ? double(hi - lo) / hi * 50 : 0;
+  char key;
+  Window_(240, 6, 370, 110, 0, title, 3, relativeLabel + FormatFixed(relative, 4, 2) + "%", 11,
+          absoluteLabel + FormatInt(hi - lo, 3), 19, false, 0, key);
+  for (int k = 1; k <= w.n; k++) {
+    int x = 240 + ToPixel(double(w.t[k]) / tn * 128);
+    int y = BoxRow(w.reading[k], lo, span);
+    PieSlice(x, y, st.BeginAngle, st.EndAngle, st.Radius);
+    PutPixel(x, y, 15);
+  }
+  MoveTo(240, BoxRow(w.intercept, lo, span));
+  LineTo(368, BoxRow(w.intercept + w.slope * tn, lo, span));
+  if (st.Delay2 < 0) OutTextXY(242, 90, delayNote);
+  OutTextXY(242, 100,
+            FormatFixed(w.T[1], 1, 0) + "    " + FormatFixed(w.T[w.n / 2], 3, 0) + "    " +
+                FormatFixed(w.T[w.n], 3, 0));
+}
+
+// The cycle's value from the straight line through its sub-scans.
+void LeastSquares(const CurveState &cs, PointWork &w) {
+  fit(w.T, w.Y, w.n, w.intercept, w.slope);
+  double tn = w.T[w.n];
+  double v = st.ETS ? cs.ScanDir * w.slope * tn : w.intercept + w.slope * tn;
+  w.CycleSum[w.cyc] = static_cast<int32_t>(Round(v) * w.n);
+}
+
+void Accumulate(int p, const PointWork &w) {
+  int32_t total = 0;
+  for (int k = 1; k <= w.cycles; k++) total += w.CycleSum[k];
+  st.c[p].i = static_cast<int>(Round(double(total) / w.cycles));
+  double count = double(st.c[p].i) / (w.n * 1024.0);
+  if (st.OscilloBool) {
+    (*st.Ar)[p] = count;
+    st.c[p].y = count;
+    return;
+  }
+  (*st.Ar)[p] += count;
+  // Before the first scan is counted there is nothing to average over.
+  st.c[p].y = (*st.Ar)[p] * st.Scale / std::max(st.ScanNumber, 1);
+}
+
+} // namespace
+
+void ScanPoint(CurveState &cs, int p) {
+  PointWork w;
+  w.n = SubscansPerCycle();
+  w.cycles = CyclesPerPoint();
+  while (w.cyc < w.cycles) {
+    w.cyc++;
+    for (;;) {
+      RestartCycle(cs, w, p);
+      if (!MeasureCycle(cs, w, p)) return; // a key at the first point: nothing is stored
+      LeadStep(cs, p);
+      if (st.dev == 0 || !RejectOutliers(w)) break;
+      if (st.Alarm) Beep(st.freq, 10);
+      if (KeyPressed()) break; // a waiting key accepts the corrected readings
+    }
+    if (w.n > 1 && st.Subscanwin) SubscanWindow(w);
+    if (st.LeastSqrBool) LeastSquares(cs, w);
+  }
+  Accumulate(p, w);
+  if (st.DevicePresent) return;
+  Delay(st.Delay1 + cs.ExtraDelay);
+  cs.ExtraDelay = 0;
+}
