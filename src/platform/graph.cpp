@@ -5,7 +5,34 @@
 #include "platform/graph_internal.h"
 
 uint8_t gScreen[ScreenHeight][ScreenWidth];
+namespace {
 bool gChanged = false;
+constexpr int kMaxDirty = 16;
+DirtyRect gDirty[kMaxDirty];
+int gDirtyCount = 0;
+
+DirtyRect Union(const DirtyRect &a, const DirtyRect &b) {
+  return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+} // namespace
+
+void MarkDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  DirtyRect r{int(std::max<int64_t>(x1, 0)), int(std::max<int64_t>(y1, 0)),
+              int(std::min<int64_t>(x2, ScreenWidth - 1)),
+              int(std::min<int64_t>(y2, ScreenHeight - 1))};
+  if (r.x1 > r.x2 || r.y1 > r.y2) return;
+  gChanged = true;
+  // Many small changes become one rectangle round them all.
+  if (gDirtyCount == kMaxDirty) {
+    for (int k = 1; k < kMaxDirty; k++) gDirty[0] = Union(gDirty[0], gDirty[k]);
+    gDirtyCount = 1;
+  }
+  for (int k = 0; k < gDirtyCount; k++) {
+    const DirtyRect &d = gDirty[k];
+    if (r.x1 >= d.x1 && r.x2 <= d.x2 && r.y1 >= d.y1 && r.y2 <= d.y2) return;
+  }
+  gDirty[gDirtyCount++] = r;
+}
 GraphSettings gSet;
 
 const uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
@@ -15,7 +42,7 @@ const uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 
 void InitGraph() {
   gSet = GraphSettings{};
   std::memset(gScreen, 0, sizeof gScreen);
-  gChanged = true;
+  MarkDirty(0, 0, ScreenWidth - 1, ScreenHeight - 1);
 }
 
 void CloseGraph() {}
@@ -47,7 +74,7 @@ void GetViewSettings(ViewPortType &vp) {
 
 static void FillAbs(int x1, int y1, int x2, int y2, uint8_t c) {
   for (int y = y1; y <= y2; ++y) std::memset(&gScreen[y][x1], c, x2 - x1 + 1);
-  gChanged = true;
+  MarkDirty(x1, y1, x2, y2);
 }
 
 void ClearViewPort() {
@@ -117,7 +144,7 @@ void PutPixel(int x, int y, int c) {
   const int64_t ax = int64_t(x) + gSet.view.x1, ay = int64_t(y) + gSet.view.y1;
   if (!Inside(DrawClip(), ax, ay)) return;
   gScreen[ay][ax] = uint8_t(c & 15);
-  gChanged = true;
+  MarkDirty(ax, ay, ax, ay);
 }
 
 int GetPixel(int x, int y) {
@@ -134,4 +161,11 @@ bool TakeFrameChanged() {
   const bool c = gChanged;
   gChanged = false;
   return c;
+}
+
+int TakeDirtyRects(DirtyRect out[16]) {
+  int n = gDirtyCount;
+  std::copy(gDirty, gDirty + n, out);
+  gDirtyCount = 0;
+  return n;
 }

@@ -91,6 +91,12 @@ int RegisterScriptFont();
 // last call of TakeFrameChanged.
 const uint8_t *FrameBuffer();
 bool TakeFrameChanged();
+// The rectangles (inclusive, screen coordinates) changed since the last call, at most 16
+// (many small changes are merged into one); returns their number and forgets them.
+struct DirtyRect {
+  int x1, y1, x2, y2;
+};
+int TakeDirtyRects(DirtyRect out[16]);
 // The standard 16-colour VGA palette as 0xRRGGBB.
 extern const uint32_t Palette[16];
 // Writes the screen as an indexed PNG; false when the file cannot be written.

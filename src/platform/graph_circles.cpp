@@ -47,7 +47,7 @@ void PlotCircle(int64_t cx, int64_t cy, int r, bool thick, const ClipRect &clip,
       }
     }
   });
-  gChanged = true;
+  MarkDirty(cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1);
 }
 
 double NormalDegrees(double a) {
@@ -124,7 +124,7 @@ void PieSlice(int x, int y, int startAngle, int endAngle, int r) {
   const ClipRect clip = DrawClip();
   if (r == 0) {
     if (Inside(clip, cx, cy)) gScreen[cy][cx] = uint8_t(gSet.color);
-    gChanged = true;
+    MarkDirty(cx, cy, cx, cy);
     return;
   }
   const Sector s = MakeSector(startAngle, endAngle);

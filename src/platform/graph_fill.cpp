@@ -60,5 +60,5 @@ void Bar(int x1, int y1, int x2, int y2) {
       std::memcpy(&gScreen[y][l], &gScreen[y - 8][l], r - l + 1);
     }
   }
-  gChanged = true;
+  MarkDirty(l, t, r, b);
 }

@@ -103,5 +103,5 @@ void PutImage(int x, int y, const Image &img, int mode) {
   for (int64_t sy = rowFrom; sy <= rowTo; ++sy) {
     PutRow(&gScreen[sy][from], &img[4 + (sy - top) * w + (from - left)], to - from + 1, mode);
   }
-  gChanged = true;
+  MarkDirty(from, rowFrom, to, rowTo);
 }

@@ -24,7 +24,8 @@ struct GraphSettings {
 };
 
 extern uint8_t gScreen[ScreenHeight][ScreenWidth];
-extern bool gChanged;
+// Records that the pixels of an absolute rectangle (inclusive, clipped here) changed.
+void MarkDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 extern GraphSettings gSet;
 
 // Where drawing may reach: the viewport when it clips, else the screen.

@@ -140,7 +140,10 @@ void DrawLineAbs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen &pen,
   } else {
     Trace<false>(l, first, last, pen);
   }
-  gChanged = true;
+  MarkDirty(std::max<int64_t>(std::min(x1, x2) - spread, clip.x1),
+            std::max<int64_t>(std::min(y1, y2) - spread, clip.y1),
+            std::min<int64_t>(std::max(x1, x2) + spread, clip.x2),
+            std::min<int64_t>(std::max(y1, y2) + spread, clip.y2));
 }
 
 void Line(int x1, int y1, int x2, int y2) {

@@ -190,7 +190,10 @@ void OutTextXY(int x, int y, const std::string &text) {
   } else {
     DrawBitmapText(f, text, clip);
   }
-  gChanged = true;
+  // Script strokes may reach a little beyond their cell.
+  const int64_t across = Height(), margin = Stroked() ? across / 2 : 0;
+  const int64_t w = f.vertical ? across : f.length, h = f.vertical ? f.length : across;
+  MarkDirty(f.left - margin, f.top - margin, f.left + w - 1 + margin, f.top + h - 1 + margin);
 }
 
 // Only left-justified horizontal text moves the current position.
