@@ -112,6 +112,16 @@ void DrawBitmapText(const TextFrame &f, const std::string &text, const ClipRect 
                          visible.y2 == cell.y2;
       const int64_t origin = f.Y(u0, 0) * ScreenWidth + f.X(u0, 0);
       const uint8_t *rows = BitmapGlyph(ch);
+      // The common case, a whole upright glyph at size 1, row by row.
+      if (whole && n == 1 && !f.vertical) {
+        for (int r = 0; r < 8; ++r) {
+          uint8_t *dst = base + origin + r * ScreenWidth;
+          for (unsigned bits = rows[r]; bits; bits &= bits - 1)
+            dst[7 - std::countr_zero(bits)] = color;
+        }
+        u0 += 8 * n;
+        continue;
+      }
       for (int r = 0; r < 8; ++r) {
         for (unsigned bits = rows[r]; bits; bits &= bits - 1) {
           const int64_t uc = (7 - std::countr_zero(bits)) * n, vr = r * n;
