@@ -2,6 +2,7 @@
 #include "shell/startup.h"
 
 #include "cey/device_port.h"
+#include "cey/scan_panel.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
 #include "platform/files.h"
@@ -11,10 +12,12 @@
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
 #include "shell/defaults.h"
+#include "shell/edit_menu.h"
 #include "shell/not_available.h"
 #include "shell/settings_file.h"
 #include "shell/state.h"
 #include "shell/tips.h"
+#include "shell/view_menu.h"
 
 namespace {
 void GraphInit() {
@@ -88,9 +91,9 @@ void DrawBar() {
 bool RunItem() {
   switch (st.jo) {
   case 1: NotAvailable("FILE"); return true;
-  case 2: NotAvailable("VIEW"); return true;
-  case 3: NotAvailable("EDIT"); return false;
-  case 4: NotAvailable("Curve"); return true;
+  case 2: press_it(); return true;
+  case 3: changerange(); return false;
+  case 4: CeyProc(0); return true;
   case 5: NotAvailable("TOOLS"); return true;
   default: EndProgram();
   }
@@ -101,7 +104,7 @@ bool ExtendedKey() {
   switch (ReadKey()) {
   case kRight: st.jo = st.jo == 6 ? 1 : st.jo + 1; return false;
   case kLeft: st.jo = st.jo == 1 ? 6 : st.jo - 1; return false;
-  case kDown: NotAvailable("The curve view"); return true;
+  case kDown: CeyProc(1); return true;
   default:
     Bar(15, 17, 40, GetMaxY() - 22);
     Beep(100, 40);

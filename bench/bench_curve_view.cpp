@@ -1,0 +1,123 @@
+// The curve view's response to a key, on the headless machine: a Right or Left arrow (the
+// cursor's move with its readout) and a key that rebuilds the view (Home: the full redraw).
+// Each run types a script of keys into the view; the counter gives the time per key.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "cey/cursor.h"
+#include "cey/curve_plot.h"
+#include "cey/plot_navigation.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "shell/defaults.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int KeysPerRun = 200;
+
+std::string TempDir() {
+  char dir[] = "/tmp/ionvista-bench-XXXXXX";
+  return mkdtemp(dir) ? dir : "";
+}
+
+// The two lines of the simulated board over points 1..points at 4 mV per point.
+bool OpenView(const std::string &dir, const std::string &script, int points) {
+  MachineOptions opt;
+  opt.headless = true;
+  opt.keysText = script;
+  opt.clock = "virtual";
+  opt.settingsDir = dir;
+  opt.port = "none";
+  opt.printer = dir + "/LPT1.PRN";
+  std::string error;
+  if (!OpenMachine(opt, error)) return false;
+  st = ProgramState{};
+  InitGraph();
+  Umolchanie();
+  st.Ar = std::make_unique<Arr>();
+  for (int k = 1; k <= n__; k++) {
+    st.c[k].x = static_cast<float>((k - 1) * 0.004);
+    st.c[k].y = 200 + 3000 * (std::exp(-std::pow((k - 195) / 40.0, 2)) +
+                              std::exp(-std::pow((k - 3900) / 40.0, 2)));
+  }
+  st.i_ = st.beginplot = 1;
+  st.i__ = st.endplot = points;
+  st.firsttickstr__ = "auto";
+  st.q = points / 2;
+  st.velocity = 1;
+  return true;
+}
+
+std::string Repeat(const std::string &keys, int times) {
+  std::string script;
+  for (int n = 0; n < times; n++) script += keys + " ";
+  return script + "Enter";
+}
+
+void PerKey(benchmark::State &state, int keys) {
+  state.counters["per_key"] = benchmark::Counter(
+      keys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Arrow keys in the cursor loop of a drawn view: MoveCursor, the converter check and the
+// readout box for each key.
+void BM_CursorArrow(benchmark::State &state) {
+  const int points = static_cast<int>(state.range(0));
+  const std::string dir = TempDir();
+  const std::string script = "Right " + Repeat("Right Left", KeysPerRun / 2);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!OpenView(dir, script, points)) {
+      state.SkipWithError("no headless machine");
+      break;
+    }
+    CurveState cs;
+    FindExtremes(false);
+    SetPlotSize(cs);
+    DrawCurve(cs);
+    SetWriteMode(XORPut);
+    state.ResumeTiming();
+    CursorLoop(cs);
+    state.PauseTiming();
+    CloseMachine();
+    state.ResumeTiming();
+  }
+  PerKey(state, KeysPerRun + 1);
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// Home in the curve view: the whole view is rebuilt (background, axes, every point) and the
+// cursor loop starts again.
+void BM_ViewRedrawKey(benchmark::State &state) {
+  const int points = static_cast<int>(state.range(0));
+  const std::string dir = TempDir();
+  const std::string script = Repeat("Home", KeysPerRun) + " Enter";
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!OpenView(dir, script, points)) {
+      state.SkipWithError("no headless machine");
+      break;
+    }
+    state.ResumeTiming();
+    CurveState cs;
+    ViewCurve(cs);
+    state.PauseTiming();
+    CloseMachine();
+    state.ResumeTiming();
+  }
+  PerKey(state, KeysPerRun + 1); // the first picture as well
+  std::system(("rm -rf " + dir).c_str());
+}
+
+} // namespace
+
+BENCHMARK(BM_CursorArrow)->ArgName("points")->Arg(376)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRedrawKey)->ArgName("points")->Arg(376)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,241 @@
+// The curve procedure: the scan panel at the bottom of the screen and the state machine
+// that moves between the panel, the scan runs and the cursor view.
+#include "cey/scan_panel.h"
+
+#include "cey/cursor.h"
+#include "cey/curve_plot.h"
+#include "cey/device_port.h"
+#include "cey/plot_navigation.h"
+#include "cey/scan_loop.h"
+#include "cey/scan_options.h"
+#include "files/save_options.h"
+#include "grafik/menu_panels.h"
+#include "grafik/message_windows.h"
+#include "mass/energy_calibration.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "shell/not_available.h"
+#include "shell/state.h"
+
+namespace {
+void AutoSavePrompt() {
+  if (st.filename__.empty()) return;
+  char key;
+  Window_(150, 150, 450, 300, 4,
+          cp866("После каждых ") + FormatInt(st.AutoSave, 2) + cp866(" сканов данные будут"), 30,
+          cp866("записываться в файл ") + st.filename__, 60, "Y / N", 90, true, 1, key);
+  if (key == 'n' || key == 'c') st.filename__.clear();
+}
+
+void PanelItems(bool alternate) {
+  st.s[1] = alternate ? "    New  " : "   Start ";
+  st.s[2] = "   Stop ";
+  st.s[3] = " Continue";
+  st.s[4] = "  Calibr ";
+  st.s[5] = "   Save  ";
+  st.s[6] = alternate ? "  Delays " : " Options ";
+  st.s[7] = " Up menu";
+  for (int k = 1; k <= 7; k++) DrawMenu(1, k, 0, 50, GetMaxY() - 43, st.s[k], 8);
+}
+
+void StartMeasurement(CurveState &cs) {
+  AutoSavePrompt();
+  cs.PartialScan = false;
+  for (int j = st.beginplot; j <= st.endplot; j++) {
+    st.c[j].y = 0;
+    st.c[j].i = 0;
+    (*st.Ar)[j] = 0;
+  }
+  cs.ScanDir = 0;
+  st.ScanNumber = 0;
+  cs.Running = true;
+}
+
+void ContinueMeasurement(CurveState &cs) {
+  AutoSavePrompt();
+  if (cs.PartialScan) st.ScanNumber++;
+  cs.PartialScan = false;
+  cs.Running = true;
+}
+
+// Performs item n; true when the panel is left.
+bool PerformItem(CurveState &cs, int n, bool &alternate) {
+  switch (n) {
+  case 1:
+    if (alternate) {
+      alternate = false;
+      NotAvailable("New");
+      return false;
+    }
+    StartMeasurement(cs);
+    break;
+  case 2:
+    cs.Halted = true;
+    cs.PartialScan = true;
+    break;
+  case 3: ContinueMeasurement(cs); break;
+  case 4:
+    Calibration(cs.CalibrDone);
+    if (!cs.CalibrDone) return false;
+    break;
+  case 5: NotAvailable("Save"); return false;
+  case 6:
+    if (alternate)
+      ChangeDelay();
+    else
+      Options();
+    return false;
+  default:
+    InitADC();
+    cs.StayInCurve = false;
+    return true;
+  }
+  cs.StayInCurve = true;
+  if (n != 2) cs.Halted = false;
+  return true;
+}
+
+void ScanPanel(CurveState &cs) {
+  bool alternate = false;
+  for (;;) {
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
+    FileAttrib(st.filename__, false);
+    PanelItems(alternate);
+    int n = 1;
+    bool redraw = false;
+    while (!redraw) {
+      inverse(1, n, true);
+      st.cc = ReadKey();
+      inverse(1, n, false);
+      if (st.cc == 13) {
+        if (PerformItem(cs, n, alternate)) {
+          SetPlotViewPort();
+          cs.ExtraDelay = st.FirstDelay;
+          st.Times = false;
+          return;
+        }
+        redraw = true;
+      } else if (st.cc == 0) {
+        switch (ReadKey()) {
+        case kRight: n = n == 7 ? 1 : n + 1; break;
+        case kLeft: n = n == 1 ? 7 : n - 1; break;
+        case kUp:
+        case kDown:
+          alternate = !alternate;
+          redraw = true;
+          break;
+        }
+      }
+    }
+  }
+}
+
+void ClearCounts() {
+  for (int j = st.beginplot; j <= st.endplot; j++) st.c[j].i = 0;
+}
+
+void DrawScanView(CurveState &cs) {
+  SetPlotViewPort();
+  SetColor(15);
+  cs.RedrawRequest = false;
+  cs.StayInCurve = true;
+  SetPlotSize(cs);
+  DrawPlotBackground(0, 0);
+  DrawAxes(cs);
+  SetWriteMode(XORPut);
+  ReplotPoints(cs);
+}
+
+// "Up menu" before a scan was completed keeps the partial scan and cuts the range to the
+// measured part; a cut that would leave no range at all is not made.
+void CutToMeasuredPart(const CurveState &cs) {
+  if (st.ReverseSwitch == 11 || st.ReverseSwitch == 33) {
+    if (cs.ScanPos > st.beginplot && cs.ScanPos < st.endplot) st.endplot = cs.ScanPos;
+  } else if (cs.ScanPos > st.beginplot && cs.ScanPos < st.endplot) {
+    st.beginplot = cs.ScanPos;
+  }
+}
+
+void LeaveCurve(CurveState &cs) {
+  if (cs.ScanDone)
+    RemoveUnfinishedScan(cs);
+  else
+    CutToMeasuredPart(cs);
+  SetWriteMode(CopyPut);
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
+  BackGround2(50, GetMaxY() - 46, GetMaxX() - 13, GetMaxY() - 30, 0);
+  st.Nachalo = st.c[st.beginplot].x;
+}
+
+void ApplyCalibration(CurveState &cs) {
+  RemoveUnfinishedScan(cs);
+  ShiftEnergyScale();
+  CeyProc(1);
+  ClearCounts();
+}
+
+void Measurement(CurveState &cs) {
+  enum Step { Panel, AfterPanel, Draw, Cursor } step = Panel;
+  for (;;) {
+    switch (step) {
+    case Panel:
+      cs.CalibrDone = false;
+      ScanPanel(cs);
+      step = AfterPanel;
+      break;
+    case AfterPanel:
+      if (cs.CalibrDone) {
+        ApplyCalibration(cs);
+        step = Panel;
+        break;
+      }
+      if (!cs.StayInCurve) {
+        LeaveCurve(cs);
+        return;
+      }
+      step = Draw;
+      if (cs.Halted && cs.ScanDone) {
+        RemoveUnfinishedScan(cs);
+        ShowScanNumber();
+        if (cs.ScanDir == 1) cs.ScanPos = st.beginplot;
+        if (cs.ScanDir == -1) cs.ScanPos = st.endplot;
+        step = Cursor;
+      }
+      break;
+    case Draw:
+      DrawScanView(cs);
+      step = Cursor;
+      if (cs.Running) {
+        RunScans(cs);
+        if (cs.RedrawRequest) step = Draw;
+      }
+      break;
+    case Cursor:
+      if (CursorLoop(cs))
+        step = AfterPanel;
+      else
+        step = cs.RedrawRequest ? Draw : Panel;
+      break;
+    }
+  }
+}
+} // namespace
+
+void CeyProc(int mode) {
+  CurveState cs;
+  if (mode == 1) {
+    ViewCurve(cs);
+    return;
+  }
+  cs.PageButton = 1;
+  BackGround2(50, GetMaxY() - 46, GetMaxX() - 13, GetMaxY() - 30, 1);
+  st.min.y = st.YLevel;
+  cs.OldMinY = st.YLevel;
+  st.Peak.y = st.Scale;
+  cs.OldPeakY = st.Scale;
+  cs.ScanDone = false;
+  cs.Running = true;
+  cs.Halted = false;
+  Measurement(cs);
+}

@@ -1,0 +1,72 @@
+// Whole measurements through the main menu: "Curve", Start, scans until the required count,
+// the cursor view, back to the panel, "Up menu", QUIT.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+
+#include "platform/sim_board.h"
+#include "shell/state.h"
+#include "support/support.h"
+
+namespace {
+// Board question: No and the demonstration notice, or Yes with the simulated board.
+const std::string kDemo = "Right Enter Enter ";
+const std::string kBoard = "Enter ";
+// Main menu item 4 ("Curve"), then Start on the panel. The keys after it are held back
+// until the scans are over: the run polls for keys between points.
+const std::string kStart = "Right Right Right Enter Enter wait 100000000 ";
+// The cursor view: its first key only wakes it (Right moves the cursor once), Enter goes
+// back to the panel; "Up menu" (Left wraps to item 7); QUIT.
+const std::string kLeave = "Right Enter Left Enter Right Right Enter";
+
+std::vector<int> Tones(const std::string &log) {
+  std::vector<int> hz;
+  std::regex tone("tone (\\d+)\n");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), tone); it != std::sregex_iterator();
+       ++it)
+    hz.push_back(std::stoi((*it)[1]));
+  return hz;
+}
+
+TEST(Measurement, TwentyDemonstrationScansStopAtTheRequirement) {
+  ASSERT_EQ(RunProgram(kDemo + kStart + kLeave), 0);
+  EXPECT_EQ(st.ScanNumber, 20);
+  EXPECT_FALSE(st.DevicePresent);
+  // The melody after the twentieth scan: a semitone up per scan, an octave down after
+  // every seventh tone.
+  std::vector<int> want;
+  int octave = 1;
+  for (int k = 1; k <= 20; k++) {
+    want.push_back(static_cast<int>(std::nearbyint(220 * std::pow(2.0, octave + (k - 10) / 12.0))));
+    if (k % 7 == 0) octave--;
+  }
+  std::vector<int> tones = Tones(LogText());
+  EXPECT_NE(std::search(tones.begin(), tones.end(), want.begin(), want.end()), tones.end());
+  // "Up menu" after the finished measurement: nothing unfinished to remove, one beep.
+  EXPECT_EQ(tones.back(), 250);
+  // The demonstration spectrum's lines lie between 1.5 and 4.5 V: inside the default
+  // range 0..1.5 V the signal rises towards its end.
+  EXPECT_GT(st.c[376].y, st.c[1].y);
+  EXPECT_GT(st.c[1].y, 0);
+}
+
+TEST(Measurement, BoardReadingsArriveUnchangedInBothPolarities) {
+  for (bool calc : {true, false}) {
+    MachineOptions opt;
+    opt.simConversionUs = 5; // the protocol is the same; the polls are fewer
+    // Code inversion off goes through the View menu first: item 7 is four up from Return.
+    std::string keys = calc ? kBoard + kStart + kLeave
+                            : kBoard + "Right Enter Up Up Up Up Enter Space Enter " +
+                                  "Right Right Enter Enter wait 100000000 " + kLeave;
+    ASSERT_EQ(RunProgram(keys, opt), 0) << calc;
+    ASSERT_EQ(st.Calc, calc);
+    EXPECT_EQ(st.ScanNumber, 20);
+    for (int p = 1; p <= 376; p += 15) {
+      int dac = calc ? 4095 - (p - 1) : p - 1;
+      EXPECT_NEAR(st.c[p].y, SimBoardCode(dac) / 1024.0, 1e-9) << "point " << p << " Calc " << calc;
+    }
+  }
+}
+} // namespace
