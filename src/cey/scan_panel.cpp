@@ -206,7 +206,9 @@ void Measurement(CurveState &cs) {
     case Draw:
       DrawScanView(cs);
       step = Cursor;
-      if (cs.Running) {
+      // A measurement that has stopped is not resumed by a redraw (a zoom in the cursor
+      // view); only Continue or the continue key start it again.
+      if (cs.Running && !cs.Halted) {
         RunScans(cs);
         if (cs.RedrawRequest) step = Draw;
       }

@@ -52,6 +52,13 @@ TEST(Measurement, TwentyDemonstrationScansStopAtTheRequirement) {
   EXPECT_GT(st.c[1].y, 0);
 }
 
+TEST(Measurement, AZoomAfterTheLastScanDoesNotStartAnother) {
+  // PgUp in the cursor view redraws the plot; the finished measurement stays finished.
+  ASSERT_EQ(RunProgram(kDemo + kStart + "Right PgUp " + kLeave), 0);
+  EXPECT_EQ(st.ScanNumber, 20);
+  EXPECT_NEAR(st.Peak.y, std::pow(0.75, 19) * 2 / 3, 1e-6);
+}
+
 TEST(Measurement, BoardReadingsArriveUnchangedInBothPolarities) {
   for (bool calc : {true, false}) {
     MachineOptions opt;
