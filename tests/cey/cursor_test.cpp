@@ -37,8 +37,8 @@ std::vector<std::string> PortWritesSince(size_t mark) {
 }
 
 std::string Hex(int byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02x", byte);
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02x", byte & 0xFF);
   return text;
 }
 
