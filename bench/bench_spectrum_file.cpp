@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "files/spectrum_file.h"
+#include "files/dat_file.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "shell/defaults.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "files/spectrum_file.h"
+#include "files/dat_file.h"
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"

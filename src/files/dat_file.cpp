@@ -1,5 +1,5 @@
 // The .dat spectrum file: the writer Save_ and the loader behind the file picker.
-#include "files/spectrum_file.h"
+#include "files/dat_file.h"
 
 #include <algorithm>
 #include <cfloat>

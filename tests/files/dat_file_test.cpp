@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "files/spectrum_file.h"
+#include "files/dat_file.h"
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
