@@ -76,4 +76,39 @@ TEST(Measurement, BoardReadingsArriveUnchangedInBothPolarities) {
     }
   }
 }
+
+// On the simulated board every scan adds the same readings, so the accumulator tells how
+// many scans it holds: code / 1024 per scan and point.
+void ExpectScansAccumulated(int scans) {
+  for (int p = 1; p <= 376; p += 25) {
+    double code = SimBoardCode(4095 - (p - 1)) / 1024.0;
+    EXPECT_NEAR((*st.Ar)[p], scans * code, 1e-9) << "point " << p;
+    EXPECT_NEAR(st.c[p].y, code, 1e-9) << "point " << p;
+  }
+}
+
+// Backspace in the third scan (a scan takes about 133 s of clock time on the board), then
+// Stop on the panel: the unfinished third scan is taken out again.
+const std::string kStopInThirdScan = kBoard + "Right Right Right Enter Enter wait 330000 Bksp "
+                                              "Enter Right Enter ";
+
+TEST(Measurement, StopRemovesTheUnfinishedScan) {
+  MachineOptions opt;
+  opt.simConversionUs = 5;
+  EXPECT_EQ(RunProgram(kStopInThirdScan, opt), 3);
+  EXPECT_EQ(st.ScanNumber, 2);
+  ExpectScansAccumulated(2);
+  for (int p = 1; p <= 376; p++) ASSERT_EQ(st.c[p].i, 0) << p;
+}
+
+TEST(Measurement, ContinueAfterStopCountsTheScanAgainAndFinishes) {
+  MachineOptions opt;
+  opt.simConversionUs = 5;
+  // The cursor view after Stop: Right wakes it, Enter goes to the panel, Continue; the
+  // script ends in the cursor view after the last scan, with the data still in memory.
+  EXPECT_EQ(
+      RunProgram(kStopInThirdScan + "Right Enter Right Right Enter wait 100000000 Right", opt), 3);
+  EXPECT_EQ(st.ScanNumber, 20);
+  ExpectScansAccumulated(20);
+}
 } // namespace
