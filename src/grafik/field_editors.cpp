@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr int BlinkMs = 250;
+// The caret stays hidden a little longer than it shows, and a key that is already waiting
+// never brings it up.
+constexpr int CaretHiddenMs = 350;
+constexpr int CaretShownMs = 250;
 constexpr int FieldCells = 9;
 constexpr int DeleteCells = 11; // the number editor clears two cells more on Delete
 constexpr size_t NumberChars = 12;
@@ -120,10 +123,11 @@ bool FitsInteger(double r) {
 
 void Cursor(int x, int y) {
   for (;;) {
+    if (KeyWait(CaretHiddenMs)) break;
     OutTextXY(x, y, "|");
-    if (KeyWait(BlinkMs)) break;
+    bool waiting = KeyWait(CaretShownMs);
     Bar(x, y, x + 8, y + 8);
-    if (KeyWait(BlinkMs)) break;
+    if (waiting) break;
   }
   Bar(x, y, x + 8, y + 8);
 }

@@ -80,13 +80,14 @@ TEST_F(FieldEditors, ReadStrTakesWhatItsLimitAllows) {
   }
 }
 
-// The field shows the text without its marker, and the caret sits after it while waiting.
-TEST_F(FieldEditors, ReadStrShowsTheTextAndItsCaret) {
+// The field shows the text without its marker. The caret first waits hidden, so a key that
+// is already waiting never brings it up: the screen during the edit is the field alone.
+TEST_F(FieldEditors, ReadStrShowsTheTextWithoutACaretForAWaitingKey) {
   MachineOptions opt;
   opt.snapDir = FreshDir("snaps");
   std::string result = "Comment on?";
   Run(
-      "snap caret Enter", [&] { ReadStr(3, 2, 10, result, 50, result); }, false, false, opt);
+      "snap field Enter", [&] { ReadStr(3, 2, 10, result, 50, result); }, false, false, opt);
   std::vector<uint8_t> shown = Region(FieldX, FieldTop + 1, FieldX + 72, FieldTop + 11);
   Bar(FieldX, FieldTop + 1, FieldX + 72, FieldTop + 11);
   OutTextXY(FieldX, FieldTop + 2, "Comment");
@@ -94,12 +95,11 @@ TEST_F(FieldEditors, ReadStrShowsTheTextAndItsCaret) {
 
   std::vector<uint8_t> snap;
   int w = 0, h = 0;
-  ASSERT_TRUE(ReadPng(opt.snapDir + "/caret.png", snap, w, h));
-  int caretX = FieldX + 8 * 7, caretY = FieldTop + 3, inked = 0;
-  for (int y = caretY; y <= caretY + 8; y++)
-    for (int x = caretX; x <= caretX + 8; x++) inked += snap[y * w + x] == 14;
-  EXPECT_GT(inked, 0) << "the caret while waiting";
-  EXPECT_EQ(CountColour(caretX, caretY, caretX + 8, caretY + 8, 1), 81) << "cleared after";
+  ASSERT_TRUE(ReadPng(opt.snapDir + "/field.png", snap, w, h));
+  std::vector<uint8_t> during;
+  for (int y = FieldTop + 1; y <= FieldTop + 11; y++)
+    for (int x = FieldX; x <= FieldX + 72; x++) during.push_back(snap[y * w + x]);
+  EXPECT_EQ(during, shown) << "the text, and no caret after it";
 }
 
 TEST_F(FieldEditors, CursorLeavesTheKeyUnread) {
