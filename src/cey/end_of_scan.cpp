@@ -121,6 +121,8 @@ void Timer(int point, bool start) {
     return;
   }
   long e = now - st.secunda;
+  // The file header keeps the scan's own duration, not the estimate shown after the first.
+  st.TimePerScan = (TwoDigits(e / 60) + "min " + TwoDigits(e % 60) + "sec").substr(0, 12);
   std::string heading;
   // Nothing measured yet past the first point gives nothing to extrapolate from.
   bool estimate = st.ScanNumber == 1 && !st.Times && point != st.beginplot;
@@ -138,7 +140,6 @@ void Timer(int point, bool start) {
   Window_(1, 6, 161, 43, 6, heading, 4, mm + cp866(" мин ") + ss + cp866(" сек"), 14,
           cp866("Всего: ") + TwoDigits(total / 60) + ":" + TwoDigits(total % 60), 24, false, 1,
           key);
-  st.TimePerScan = (mm + "min " + ss + "sec").substr(0, 12);
 }
 
 void ScanSummary() {

@@ -49,6 +49,9 @@ void StartMeasurement(CurveState &cs) {
   }
   cs.ScanDir = 0;
   st.ScanNumber = 0;
+  // A new measurement has no completed scan yet: a Stop in its first scan must keep that
+  // scan, as it does in the first measurement after entry.
+  cs.ScanDone = false;
   cs.Running = true;
 }
 
@@ -72,7 +75,9 @@ bool PerformItem(CurveState &cs, int n, bool &alternate) {
     break;
   case 2:
     cs.Halted = true;
-    cs.PartialScan = true;
+    // Only after a completed scan does Stop take the running one out; otherwise Continue
+    // goes on with the same scan, which must not be counted twice.
+    cs.PartialScan = cs.ScanDone;
     break;
   case 3: ContinueMeasurement(cs); break;
   case 4:

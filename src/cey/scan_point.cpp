@@ -111,12 +111,11 @@ void LeadStep(const CurveState &cs, int p) {
 // dev is negative and the cycle must be measured again.
 bool RejectOutliers(PointWork &w) {
   double m = double(w.CycleSum[w.cyc]) / w.n;
-  // A cycle whose mean is 0 gives no relative deviation to test.
-  if (m == 0) return false;
   double limit = std::abs(st.dev) / 100;
   bool again = false;
   for (int k = 1; k <= w.n; k++) {
-    if (std::abs(w.reading[k] / m - 1) < limit) continue;
+    // A mean of 0 gives no relative deviation to test; the plain sum is formed all the same.
+    if (m == 0 || std::abs(w.reading[k] / m - 1) < limit) continue;
     w.reading[k] = static_cast<int>(Round(m));
     if (st.dev < 0) {
       again = true;

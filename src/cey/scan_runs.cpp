@@ -62,7 +62,7 @@ void HelpBox(bool backward) {
           cp866(backward ? "далее стрелки,PgUp" : "далее стрелки,Enter"), 25, false, 1, key);
 }
 
-// PgUp magnifies the Y range about zero by a half, PgDn shrinks it as much.
+// PgUp narrows the Y range about zero by a third, so that the curve grows; PgDn widens it.
 void Zoom(CurveState &cs, bool in) {
   cs.OldMinY = st.min.y;
   cs.OldPeakY = st.Peak.y;

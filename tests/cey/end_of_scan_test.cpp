@@ -202,8 +202,8 @@ TEST_F(EndOfScanTest, TimerShowsTheScanTimeAndEstimatesTheFirstScan) {
     const char *heading, *time, *total, *perScan;
     bool timesAfter;
   } cases[] = {
-      // (30 - 1.5) s x 375 / 94 more points: 114 s more.
-      {0, 1, false, 95, 1, 376, "Ожидаемое время:", "02 мин 24 сек", "Всего: 00:30", "02min 24sec",
+      // (30 - 1.5) s x 375 / 94 more points: 114 s more; the file keeps the 30 s measured.
+      {0, 1, false, 95, 1, 376, "Ожидаемое время:", "02 мин 24 сек", "Всего: 00:30", "00min 30sec",
        true},
       {0, 1, true, 95, 1, 376, " Время скана: ", "00 мин 30 сек", "Всего: 00:30", "00min 30sec",
        false},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -98,8 +99,9 @@ protected:
   void TearDown() override { StopMachine(); }
 
   // A machine typing script, the defaults, points 4 mV apart, the range first..last shown.
-  void Start(const std::string &script, bool board, int first = 1, int last = 376) {
-    StartMachine(script);
+  void Start(const std::string &script, bool board, int first = 1, int last = 376,
+             MachineOptions opt = {}) {
+    StartMachine(script, opt);
     Umolchanie();
     st.Ar = std::make_unique<Arr>();
     for (int k = 1; k <= n__; k++) st.c[k].x = static_cast<float>((k - 1) * 0.004);
@@ -180,6 +182,70 @@ TEST_F(ScanLoop, BoardPointAveragesTheLineWithoutWrapping) {
     EXPECT_DOUBLE_EQ((*st.Ar)[c.point], code / 1024.0);
     EXPECT_DOUBLE_EQ(st.c[c.point].y, code / 1024.0 * st.Scale);
   }
+}
+
+TEST_F(ScanLoop, ReadingOfZeroWarnsAndTheAcquisitionGoesOn) {
+  MachineOptions opt;
+  opt.port = "none"; // no board answers: the conversion gives up and reads 0
+  Start("Enter", true, 1, 376, opt);
+  st.NumberPerPoint = 1;
+  st.dev = 0;
+  (*st.Ar)[PeakPoint] = 0.5;
+  st.c[PeakPoint].i = 7;
+  ASSERT_EQ(RunUntilHalt([&] { ScanPoint(cs, PeakPoint); }), -1) << "the warning takes a key";
+  std::vector<int> rising;
+  for (const ToneEvent &e : ToneLog())
+    if (e.what != "silence") rising.push_back(std::stoi(e.what.substr(5)));
+  EXPECT_EQ(rising, (std::vector<int>{200, 400, 600, 800, 1000})) << "the red window";
+  EXPECT_EQ(st.c[PeakPoint].i, 0) << "the reading of 0 is counted";
+  EXPECT_DOUBLE_EQ(st.c[PeakPoint].y, 0.5 * st.Scale);
+}
+
+TEST_F(ScanLoop, PositionBoxShowsThePointJustMeasured) {
+  struct Case {
+    int mode, point;
+    const char *title;
+    bool accumulator;
+  } cases[] = {{33, 20, "Текущая позиция ", false}, {44, 1, "Текущее положение", true}};
+  for (const Case &c : cases) {
+    StartShortRuns("");
+    st.ReverseSwitch = c.mode;
+    st.Alarm = true;
+    st.TimerBool = false;
+    st.Scale = 2; // the ordinate is then twice the accumulator
+    ASSERT_EQ(RunUntilHalt([&] { RunScans(cs); }), -1) << c.mode;
+    double y = c.accumulator ? (*st.Ar)[c.point] : st.c[c.point].y;
+    ASSERT_NE((*st.Ar)[c.point], st.c[c.point].y) << c.mode;
+    SetColor(15);
+    EXPECT_TRUE(Shows(GetMaxX() - 260, 6, GetMaxX() - 80, 43, [&] {
+      char key;
+      Window_(GetMaxX() - 260, 6, GetMaxX() - 80, 43, 0, cp866(c.title), 3,
+              "x=" + FormatFixed(st.c[c.point].x, 3, 3) + " y=" + FormatFixed(y, 8, 3), 14, "", 24,
+              false, 0, key);
+    })) << c.mode;
+  }
+}
+
+TEST_F(ScanLoop, SubscanBoxReportsTheSpreadOfTheCycle) {
+  Start("", false);
+  st.ForCalc = 'n';
+  st.dev = 0;
+  st.NumberPerPoint = 8;
+  st.Subscanwin = true;
+  cs.ScanDir = 1;
+  std::vector<int> r = DemoReadings(31, DemoPoint, 8, 1);
+  int hi = *std::max_element(r.begin() + 1, r.end()),
+      lo = *std::min_element(r.begin() + 1, r.end());
+  ASSERT_NE(hi, lo) << "the noise must spread the readings";
+  ScanPoint(cs, DemoPoint);
+  SetColor(15);
+  // The two heading lines: the sub-scan markers and the fitted line lie below them.
+  EXPECT_TRUE(Shows(241, 7, 369, 24, [&] {
+    char key;
+    Window_(240, 6, 370, 110, 0, cp866("Погрешности:"), 3,
+            cp866("относит. ") + FormatFixed(double(hi - lo) / hi * 50, 4, 2) + "%", 11,
+            cp866("абсолютная ") + FormatInt(hi - lo, 3), 19, false, 0, key);
+  }));
 }
 
 TEST_F(ScanLoop, NegativeSubscanDelayWaitsLessAfterEachSubscan) {
@@ -354,7 +420,8 @@ TEST_F(ScanLoop, NegativeLimitMeasuresTheCycleAgainUntilAKeyWaits) {
 }
 
 TEST_F(ScanLoop, CycleWithAZeroMeanSkipsTheOutlierTest) {
-  // ETS at the first point of a run weighs every difference 0: the cycle sums to 0.
+  // ETS at the first point of a run weighs every difference 0: the cycle sums to 0. The
+  // outlier option still turns it into the plain sum of the readings, as for every cycle.
   for (double dev : {5.0, -5.0}) {
     Start("", true);
     st.ETS = true;
@@ -362,7 +429,8 @@ TEST_F(ScanLoop, CycleWithAZeroMeanSkipsTheOutlierTest) {
     st.Alarm = true;
     size_t mark = LogText().size();
     ASSERT_EQ(RunUntilHalt([&] { ScanPoint(cs, PeakPoint); }), -1) << "dev " << dev;
-    EXPECT_EQ(st.c[PeakPoint].i, 0) << "dev " << dev;
+    EXPECT_EQ(st.c[PeakPoint].i, st.NumberPerPoint * SimBoardCode(DACCode(PeakPoint)))
+        << "dev " << dev;
     EXPECT_EQ(DacCodes(LogSince(mark)).size(), 1u) << "dev " << dev << ": measured once";
     EXPECT_EQ(CountTones("tone 31"), 0) << "dev " << dev;
   }

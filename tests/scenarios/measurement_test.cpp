@@ -101,6 +101,29 @@ TEST(Measurement, StopRemovesTheUnfinishedScan) {
   for (int p = 1; p <= 376; p++) ASSERT_EQ(st.c[p].i, 0) << p;
 }
 
+// Backspace in the first scan of a measurement, then Stop: no scan is complete, so nothing
+// is taken out, and Continue goes on with the same scan without counting it again. The
+// same holds for a measurement started on the panel after an earlier one had finished.
+TEST(Measurement, StopInTheFirstScanKeepsItAndContinueCountsItOnce) {
+  const std::string stopInFirstScan = "Enter wait 60000 Bksp Enter Right Enter ";
+  const std::string continueToTheEnd = "Right Enter Right Right Enter wait 100000000 Right";
+  struct Case {
+    const char *name;
+    std::string script;
+  } cases[] = {
+      {"first measurement", kBoard + "Right Right Right Enter " + stopInFirstScan},
+      {"after a finished one", kBoard + kStart + "Right Enter " + stopInFirstScan},
+  };
+  MachineOptions opt;
+  opt.simConversionUs = 5;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunProgram(c.script + continueToTheEnd, opt), 3);
+    EXPECT_EQ(st.ScanNumber, 20);
+    ExpectScansAccumulated(20);
+  }
+}
+
 TEST(Measurement, ContinueAfterStopCountsTheScanAgainAndFinishes) {
   MachineOptions opt;
   opt.simConversionUs = 5;
