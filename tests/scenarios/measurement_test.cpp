@@ -30,6 +30,28 @@ std::vector<int> Tones(const std::string &log) {
   return hz;
 }
 
+// Up and Down swap Start/New and Options/Delays and bring the highlight back to item 1.
+TEST(Measurement, PanelArrowsSwapTheItemSetsAndGoBackToTheFirstItem) {
+  struct Case {
+    const char *keys;
+    const char *item1, *item6;
+    bool newChosen; // "is not available yet", with its beep
+    int scans;
+  } cases[] = {
+      {"Down", "    New  ", "  Delays ", false, 0},
+      {"Right Right Down Enter Esc", "   Start ", " Options ", true, 0},
+      {"Right Right Down Down Enter", "   Start ", " Options ", false, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.keys);
+    EXPECT_EQ(RunProgram(kDemo + "Right Right Right Enter " + c.keys), 3);
+    EXPECT_EQ(st.s[1], c.item1);
+    EXPECT_EQ(st.s[6], c.item6);
+    EXPECT_EQ(LogText().find(" tone 50\n") != std::string::npos, c.newChosen);
+    EXPECT_EQ(st.ScanNumber, c.scans);
+  }
+}
+
 TEST(Measurement, TwentyDemonstrationScansStopAtTheRequirement) {
   ASSERT_EQ(RunProgram(kDemo + kStart + kLeave), 0);
   EXPECT_EQ(st.ScanNumber, 20);
