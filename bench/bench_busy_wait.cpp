@@ -1,22 +1,12 @@
 // How far a 1 ms busy wait overshoots under the real clock.
-#include "platform/machine.h"
-#include "platform/port.h"
-
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <chrono>
 
+#include "bench/bench_machine.h"
+#include "platform/port.h"
+
 static void BM_BusyDelay1ms(benchmark::State &state) {
-  MachineOptions opt;
-  opt.headless = true;
-  opt.keysText = "Enter";
-  opt.clock = "real";
-  opt.port = "none";
-  std::string error;
-  if (!OpenMachine(opt, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!OpenBenchMachine(Headless("real", "none"), state)) return;
   double sum = 0, worst = 0;
   long waits = 0;
   for (auto _ : state) {

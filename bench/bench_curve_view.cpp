@@ -4,51 +4,28 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "bench/bench_machine.h"
 #include "cey/cursor.h"
 #include "cey/curve_plot.h"
 #include "cey/plot_navigation.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
 
 namespace {
 
 constexpr int KeysPerRun = 200;
 
-std::string TempDir() {
-  char dir[] = "/tmp/ionvista-bench-XXXXXX";
-  return mkdtemp(dir) ? dir : "";
-}
-
 // The two lines of the simulated board over points 1..points at 4 mV per point.
-bool OpenView(const std::string &dir, const std::string &script, int points) {
-  MachineOptions opt;
-  opt.headless = true;
+bool OpenView(benchmark::State &state, const std::string &script, int points) {
+  MachineOptions opt = Headless("virtual", "none");
   opt.keysText = script;
-  opt.clock = "virtual";
-  opt.settingsDir = dir;
-  opt.port = "none";
-  opt.printer = dir + "/LPT1.PRN";
-  std::string error;
-  if (!OpenMachine(opt, error)) return false;
-  st = ProgramState{};
-  InitGraph();
-  Umolchanie();
-  st.Ar = std::make_unique<Arr>();
+  if (!OpenBenchMachine(opt, state)) return false;
+  StartUpState();
   for (int k = 1; k <= n__; k++) {
-    st.c[k].x = static_cast<float>((k - 1) * 0.004);
     st.c[k].y = 200 + 3000 * (std::exp(-std::pow((k - 195) / 40.0, 2)) +
                               std::exp(-std::pow((k - 3900) / 40.0, 2)));
   }
-  st.i_ = st.beginplot = 1;
   st.i__ = st.endplot = points;
-  st.firsttickstr__ = "auto";
   st.q = points / 2;
   st.velocity = 1;
   return true;
@@ -69,14 +46,10 @@ void PerKey(benchmark::State &state, int keys) {
 // readout box for each key.
 void BM_CursorArrow(benchmark::State &state) {
   const int points = static_cast<int>(state.range(0));
-  const std::string dir = TempDir();
   const std::string script = "Right " + Repeat("Right Left", KeysPerRun / 2);
   for (auto _ : state) {
     state.PauseTiming();
-    if (!OpenView(dir, script, points)) {
-      state.SkipWithError("no headless machine");
-      break;
-    }
+    if (!OpenView(state, script, points)) break;
     CurveState cs;
     FindExtremes(false);
     SetPlotSize(cs);
@@ -89,21 +62,16 @@ void BM_CursorArrow(benchmark::State &state) {
     state.ResumeTiming();
   }
   PerKey(state, KeysPerRun + 1);
-  std::system(("rm -rf " + dir).c_str());
 }
 
 // Home in the curve view: the whole view is rebuilt (background, axes, every point) and the
 // cursor loop starts again.
 void BM_ViewRedrawKey(benchmark::State &state) {
   const int points = static_cast<int>(state.range(0));
-  const std::string dir = TempDir();
   const std::string script = Repeat("Home", KeysPerRun) + " Enter";
   for (auto _ : state) {
     state.PauseTiming();
-    if (!OpenView(dir, script, points)) {
-      state.SkipWithError("no headless machine");
-      break;
-    }
+    if (!OpenView(state, script, points)) break;
     state.ResumeTiming();
     CurveState cs;
     ViewCurve(cs);
@@ -112,7 +80,6 @@ void BM_ViewRedrawKey(benchmark::State &state) {
     state.ResumeTiming();
   }
   PerKey(state, KeysPerRun + 1); // the first picture as well
-  std::system(("rm -rf " + dir).c_str());
 }
 
 } // namespace

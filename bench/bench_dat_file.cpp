@@ -7,11 +7,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/bench_machine.h"
 #include "files/dat_file.h"
 #include "platform/files.h"
-#include "platform/machine.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
 
 namespace {
 
@@ -23,25 +21,8 @@ double Seconds(Clock::time_point since) {
 
 // A headless machine that needs no keys: no header question and no error window come up.
 bool OpenBench(benchmark::State &state, std::string &dir) {
-  char name[] = "/tmp/ionvista-bench-XXXXXX";
-  if (!mkdtemp(name)) {
-    state.SkipWithError("no temporary directory");
-    return false;
-  }
-  dir = name;
-  MachineOptions opt;
-  opt.headless = true;
-  opt.keysText = "# no keys needed";
-  opt.clock = "virtual";
-  opt.settingsDir = dir;
-  opt.port = "sim";
-  opt.printer = dir + "/LPT1.PRN";
-  std::string error;
-  if (!OpenMachine(opt, error)) {
-    state.SkipWithError(error.c_str());
-    return false;
-  }
-  st = ProgramState{};
+  if (!OpenBenchMachine(Headless("virtual", "sim"), state)) return false;
+  dir = BenchDir();
   Umolchanie();
   st.Ar = std::make_unique<Arr>();
   st.ScanNumber = 1;
@@ -53,11 +34,6 @@ bool OpenBench(benchmark::State &state, std::string &dir) {
   }
   st.filename__ = dir + "/BENCH.dat";
   return true;
-}
-
-void CloseBench(const std::string &dir) {
-  CloseMachine();
-  std::system(("rm -rf " + dir).c_str());
 }
 
 void WriteWithStdio(const std::string &path, bool durable) {
@@ -106,7 +82,7 @@ void BM_Save(benchmark::State &state) {
   }
   state.counters["vs_stdio"] = saving / stdio;
   state.counters["vs_stdio_fsync_rename"] = saving / durable;
-  CloseBench(dir);
+  CloseMachine();
 }
 BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -127,7 +103,7 @@ void BM_Load(benchmark::State &state) {
     stdio += Seconds(t);
   }
   state.counters["vs_stdio"] = loading / stdio;
-  CloseBench(dir);
+  CloseMachine();
 }
 BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond);
 

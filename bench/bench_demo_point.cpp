@@ -1,17 +1,12 @@
 // One demonstration point of 16 sub-scans with the default settings under the virtual
 // clock, where the delays cost nothing: the processor time of the whole point against that
 // of its 16 readings alone.
-#include <benchmark/benchmark.h>
-
 #include <ctime>
 
+#include "bench/bench_machine.h"
 #include "cey/curve_plot.h"
 #include "cey/device_port.h"
 #include "cey/scan_loop.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
 
 namespace {
 
@@ -24,23 +19,8 @@ double CpuMicros() {
 constexpr int Point = 750; // 3 V, among the demonstration's lines
 
 void BM_DemoPoint(benchmark::State &state) {
-  MachineOptions opt;
-  opt.headless = true;
-  opt.keysText = std::string(" ");
-  opt.clock = std::string("virtual");
-  opt.port = std::string("none");
-  std::string error;
-  if (!OpenMachine(opt, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  st = ProgramState{};
-  InitGraph();
-  Umolchanie();
-  st.Ar = std::make_unique<Arr>();
-  for (int k = 1; k <= n__; k++) st.c[k].x = static_cast<float>((k - 1) * 0.004);
-  st.beginplot = 1;
-  st.endplot = 376;
+  if (!OpenBenchMachine(Headless("virtual", "none"), state)) return;
+  StartUpState();
   st.DevicePresent = false;
   st.ScanNumber = 1;
   st.Subscanwin = state.range(0) != 0;

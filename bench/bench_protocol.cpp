@@ -4,24 +4,14 @@
 
 #include <chrono>
 
+#include "bench/bench_machine.h"
 #include "cey/device_port.h"
-#include "platform/machine.h"
-#include "shell/state.h"
 
 static void BM_DacLoadAndSixteenReadings(benchmark::State &state) {
   const int conversionUs = 100;
-  MachineOptions opt;
-  opt.headless = true;
-  opt.keysText = " ";
-  opt.clock = "real";
-  opt.port = "sim";
+  MachineOptions opt = Headless("real", "sim");
   opt.simConversionUs = conversionUs;
-  std::string error;
-  if (!OpenMachine(opt, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  st = ProgramState{};
+  if (!OpenBenchMachine(opt, state)) return;
   st.beginplot = 1;
   const double requiredUs = 4000 + 16 * (5000 + conversionUs);
   double spentUs = 0;

@@ -1,17 +1,12 @@
 // A scan on the simulated board under the real clock, drawn in the window: wall time per
 // point against the least the protocol needs (one DAC load and one conversion: 4 ms + 5 ms
 // + the conversion time). Needs a display: run it under xvfb-run.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 
+#include "bench/bench_machine.h"
 #include "cey/curve_plot.h"
 #include "cey/scan_loop.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
 
 namespace {
 constexpr int kPoints = 100;
@@ -19,12 +14,7 @@ constexpr int kConversionUs = 100;
 
 void SetUpMeasurement() {
   st = ProgramState{};
-  Umolchanie();
-  st.voltstep__ = 0.004;
-  st.DACstep = 1;
-  st.Ar = std::make_unique<Arr>();
-  for (int k = 1; k <= n__; k++) st.c[k].x = static_cast<float>((k - 1) * 0.004);
-  st.beginplot = st.i_ = 1;
+  StartUpState();
   st.endplot = st.i__ = kPoints;
   st.DevicePresent = true;
   st.NumberPerPoint = 1;
@@ -35,18 +25,11 @@ void SetUpMeasurement() {
 }
 
 void BM_ScanPointInWindow(benchmark::State &state) {
-  MachineOptions opt;
+  // BENCH_HEADLESS measures the same scan without a window.
+  MachineOptions opt = std::getenv("BENCH_HEADLESS") ? Headless("real", "sim") : MachineOptions{};
   opt.port = "sim";
-  if (std::getenv("BENCH_HEADLESS")) opt.headless = true, opt.keysText = " ", opt.clock = "real";
   opt.simConversionUs = kConversionUs;
-  opt.settingsDir = "/tmp/ionvista-bench-window";
-  opt.printer = "/tmp/ionvista-bench-window/LPT1.PRN";
-  std::string error;
-  if (!OpenMachine(opt, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  InitGraph();
+  if (!OpenBenchMachine(opt, state)) return;
   double seconds = 0;
   for (auto _ : state) {
     SetUpMeasurement();

@@ -24,6 +24,8 @@ void GraphInit() {
   InitGraph();
 }
 
+} // namespace
+
 void SetUpPoints() {
   st.voltstep__ = 0.004;
   st.DACstep = static_cast<int>(Round(st.voltstep__ / 0.004));
@@ -45,6 +47,8 @@ void SetUpPoints() {
   }
   st.firsttickstr__ = "auto";
 }
+
+namespace {
 
 void PaintBackground() {
   GetFillSettings(st.FillInfo);

@@ -54,17 +54,9 @@ protected:
   CurveState cs;
 
   void Start(const std::string &script) {
-    StartMachine(script);
+    StartWithPoints(script);
     cs = CurveState{};
-    Umolchanie();
-    st.Ar = std::make_unique<Arr>();
-    for (int k = 1; k <= n__; k++) {
-      st.c[k].x = static_cast<float>((k - 1) * 0.004);
-      st.c[k].y = 1;
-    }
-    st.i_ = st.beginplot = 1;
-    st.i__ = st.endplot = 376;
-    st.firsttickstr__ = "auto";
+    for (int k = 1; k <= n__; k++) st.c[k].y = 1;
   }
   // Points 1..n at the given abscissae and ordinates form the whole range.
   void Points(const std::vector<float> &xs, const std::vector<double> &ys) {

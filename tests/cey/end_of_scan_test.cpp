@@ -44,9 +44,7 @@ protected:
   void TearDown() override { StopMachine(); }
 
   void Start(const std::string &script = "") {
-    StartMachine(script);
-    Umolchanie();
-    st.Ar = std::make_unique<Arr>();
+    StartWithPoints(script);
     for (int k = 1; k <= n__; k++) st.c[k].x = static_cast<float>(k - 1);
     st.beginplot = 1;
     st.endplot = 5;

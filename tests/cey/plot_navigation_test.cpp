@@ -40,17 +40,9 @@ protected:
   CurveState cs;
 
   void Start(const std::string &script) {
-    StartMachine(script);
+    StartWithPoints(script);
     cs = CurveState{};
-    Umolchanie();
-    st.Ar = std::make_unique<Arr>();
-    for (int k = 1; k <= n__; k++) {
-      st.c[k].x = static_cast<float>((k - 1) * 0.004);
-      st.c[k].y = 1;
-    }
-    st.i_ = st.beginplot = 1;
-    st.i__ = st.endplot = 376;
-    st.firsttickstr__ = "auto";
+    for (int k = 1; k <= n__; k++) st.c[k].y = 1;
   }
   // The view as the curve view draws it, with the cursor's write mode.
   void Draw() {

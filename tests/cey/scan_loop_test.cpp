@@ -101,10 +101,7 @@ protected:
   // A machine typing script, the defaults, points 4 mV apart, the range first..last shown.
   void Start(const std::string &script, bool board, int first = 1, int last = 376,
              MachineOptions opt = {}) {
-    StartMachine(script, opt);
-    Umolchanie();
-    st.Ar = std::make_unique<Arr>();
-    for (int k = 1; k <= n__; k++) st.c[k].x = static_cast<float>((k - 1) * 0.004);
+    StartWithPoints(script, opt);
     st.beginplot = st.i_ = first;
     st.endplot = st.i__ = last;
     st.DACstep = 1;

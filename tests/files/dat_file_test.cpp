@@ -17,21 +17,11 @@
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "shell/defaults.h"
+#include "shell/startup.h"
 #include "shell/state.h"
 #include "support/support.h"
 
 namespace {
-
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 std::vector<std::string> DirEntries(const std::string &dir) {
   std::vector<std::string> names;
@@ -84,8 +74,8 @@ protected:
     snap_ = opt.snapDir = FreshDir("snap");
     StartMachine(script, opt);
     colour_ = GetColor();
+    SetUpPoints();
     Umolchanie();
-    st.Ar = std::make_unique<Arr>();
     st.filename__ = "CURVE.dat";
   }
   int Load(const std::string &name) {
@@ -155,7 +145,7 @@ TEST_F(SpectrumFile, DataLinesFollowTheScaleAndTheDecimals) {
     st.c[3].x = c.x;
     (*st.Ar)[3] = c.sum;
     EXPECT_EQ(RunUntilHalt(Save_), -1) << c.line;
-    EXPECT_EQ(ReadAll("CURVE.dat"), std::string(c.line) + "\r\n");
+    EXPECT_EQ(ReadFileText("CURVE.dat"), std::string(c.line) + "\r\n");
   }
 }
 
@@ -172,24 +162,24 @@ TEST_F(SpectrumFile, HeaderHoldsTheChosenLinesWithFourRefreshed) {
   st.Comments = false;
   st.bool_.fill(true);
   Save_();
-  EXPECT_EQ(ReadAll("CURVE.dat"), "10.250 0.500000\r\n10.500 2.000000\r\n");
+  EXPECT_EQ(ReadFileText("CURVE.dat"), "10.250 0.500000\r\n10.500 2.000000\r\n");
   EXPECT_EQ(st.s_[4], before) << "nothing is refreshed without a header";
 
   st.Comments = true;
   st.bool_.fill(false);
   Save_();
-  EXPECT_EQ(ReadAll("CURVE.dat"), "10.250 0.500000\r\n10.500 2.000000\r\n");
+  EXPECT_EQ(ReadFileText("CURVE.dat"), "10.250 0.500000\r\n10.500 2.000000\r\n");
 
   st.bool_[1] = st.bool_[2] = st.bool_[4] = st.bool_[5] = st.bool_[6] = st.bool_[7] = true;
   std::vector<uint8_t> screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
   EXPECT_EQ(RunUntilHalt(Save_), -1);
-  EXPECT_EQ(ReadAll("CURVE.dat"), "< Date@Time  Wed,30/12/2026:10:00 \r\n"
-                                  "< Argon\r\n"
-                                  "< Intensity scale   5  V\r\n"
-                                  "< Number of scans  10 \r\n"
-                                  "< Time per scan:00:01:02\r\n"
-                                  "< free line\r\n"
-                                  "10.250 0.500000\r\n10.500 2.000000\r\n");
+  EXPECT_EQ(ReadFileText("CURVE.dat"), "< Date@Time  Wed,30/12/2026:10:00 \r\n"
+                                       "< Argon\r\n"
+                                       "< Intensity scale   5  V\r\n"
+                                       "< Number of scans  10 \r\n"
+                                       "< Time per scan:00:01:02\r\n"
+                                       "< free line\r\n"
+                                       "10.250 0.500000\r\n10.500 2.000000\r\n");
   EXPECT_EQ(st.s_[4], "Intensity scale   5  V");
   EXPECT_TRUE(std::equal(screen.begin(), screen.end(), FrameBuffer()))
       << "the saving window is taken away again";
@@ -198,7 +188,7 @@ TEST_F(SpectrumFile, HeaderHoldsTheChosenLinesWithFourRefreshed) {
 TEST_F(SpectrumFile, NineLineHeaderIsOfferedAndSkipped) {
   std::string header;
   for (int k = 1; k <= 9; k++) header += "< line " + std::to_string(k) + "\r\n";
-  WriteFile("H9.DAT", header + "  1.000 7.5\r\n  2.000 8.5\r\n  4.000 9.5\r\n");
+  WriteFileText("H9.DAT", header + "  1.000 7.5\r\n  2.000 8.5\r\n  4.000 9.5\r\n");
   struct Case {
     const char *keys;
     int halt;
@@ -258,7 +248,7 @@ TEST_F(SpectrumFile, DataAreReadInFreeFormat) {
     Start("snap w Enter");
     FillCurve(5, 3);
     std::vector<double> before = DataInMemory();
-    WriteFile("IN.DAT", c.text);
+    WriteFileText("IN.DAT", c.text);
     EXPECT_EQ(Load("IN.DAT"), -1) << c.text;
     EXPECT_EQ(loaded_, c.loaded) << c.text;
     if (!c.loaded) {
@@ -314,7 +304,7 @@ TEST_F(SpectrumFile, FailedSaveKeepsTheOldFileAndShowsTheCode) {
   };
   for (const Case &c : cases) {
     Start("snap err Enter");
-    WriteFile("CURVE.dat", "old\r\n");
+    WriteFileText("CURVE.dat", "old\r\n");
     FillCurve(1, n__);
     st.filename__ = c.name;
     rlimit saved{};
@@ -329,7 +319,7 @@ TEST_F(SpectrumFile, FailedSaveKeepsTheOldFileAndShowsTheCode) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(halt, -1) << c.name;
-    EXPECT_EQ(ReadAll("CURVE.dat"), "old\r\n") << c.name;
+    EXPECT_EQ(ReadFileText("CURVE.dat"), "old\r\n") << c.name;
     EXPECT_EQ(DirEntries("."), std::vector<std::string>{"CURVE.dat"}) << c.name;
     EXPECT_TRUE(SnapShowsIoError("err", c.code)) << c.name;
   }
@@ -346,13 +336,13 @@ TEST_F(SpectrumFile, UnreadableFileLeavesTheDataAsTheyWere) {
   };
   std::string header;
   for (int k = 1; k <= 14; k++) header += "< note\r\n";
-  WriteFile("LONG.DAT", header + "1 2\r\n3 4\r\n");
+  WriteFileText("LONG.DAT", header + "1 2\r\n3 4\r\n");
   ASSERT_EQ(mkdir("SUB.DAT", 0755), 0);
   std::string numbers;
   for (int k = 1; k <= 13; k++) numbers += std::to_string(k) + " 0.5\r\n";
   for (const Case &c : cases) {
     // Past line 13, where a word no longer makes a header line.
-    if (c.text) WriteFile(c.name, numbers + c.text);
+    if (c.text) WriteFileText(c.name, numbers + c.text);
     bool asks = std::string(c.name) == "LONG.DAT";
     Start(asks ? "Right Enter snap err Enter" : "snap err Enter");
     FillCurve(2, 3);
@@ -369,7 +359,7 @@ TEST_F(SpectrumFile, UnreadableFileLeavesTheDataAsTheyWere) {
 TEST_F(SpectrumFile, LongFileLoadsItsFirst4096Points) {
   std::string text;
   for (int k = 1; k <= 5000; k++) text += std::to_string(k) + " " + std::to_string(k % 7) + "\r\n";
-  WriteFile("BIG.DAT", text);
+  WriteFileText("BIG.DAT", text);
   Start("snap cut Enter");
   EXPECT_EQ(Load("BIG.DAT"), -1);
   EXPECT_TRUE(loaded_);

@@ -33,12 +33,8 @@ protected:
     opt.settingsDir = FreshDir("settings");
     settings_ = opt.settingsDir + "/ionvista.ini";
     std::ofstream(settings_) << "old\r\n";
-    StartMachine(script, opt);
-    Umolchanie();
+    StartWithPoints(script, opt);
     st.kkk = 'y';
-    st.Ar = std::make_unique<Arr>();
-    st.beginplot = 1;
-    st.endplot = 376;
     for (int k = 1; k <= n__; k++) {
       st.c[k].x = static_cast<float>((k - 1) * 0.004 + offset);
       st.c[k].y = 10.0 * k;

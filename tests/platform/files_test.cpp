@@ -17,17 +17,6 @@
 
 namespace {
 
-std::string Slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Put(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::set<std::string> Entries(const std::string &dir) {
   std::set<std::string> names;
   SearchRec s;
@@ -62,7 +51,7 @@ TEST_F(FilesTest, DosNamesMapToHostPaths) {
 }
 
 TEST_F(FilesTest, ExistingFileIsFoundWithoutRegardToCase) {
-  Put(dir + "/IONVISTA.INI", "TRUE\r\n");
+  WriteFileText(dir + "/IONVISTA.INI", "TRUE\r\n");
   const std::string name = "c:\\tools\\ionvista\\ionvista.ini";
   EXPECT_TRUE(FileExists(name));
   TextFile f;
@@ -76,13 +65,13 @@ TEST_F(FilesTest, ExistingFileIsFoundWithoutRegardToCase) {
   Close(f);
   EXPECT_EQ(IOResult(), 0);
   EXPECT_EQ(Entries(dir), std::set<std::string>{"IONVISTA.INI"});
-  EXPECT_EQ(Slurp(dir + "/IONVISTA.INI"), "FALSE\r\n");
+  EXPECT_EQ(ReadFileText(dir + "/IONVISTA.INI"), "FALSE\r\n");
   EXPECT_TRUE(Erase(name));
   EXPECT_FALSE(FileExists(name));
 }
 
 TEST_F(FilesTest, IOResultKeepsTheFirstErrorUntilRead) {
-  Put(dir + "/in.txt", "line\r\n");
+  WriteFileText(dir + "/in.txt", "line\r\n");
   TextFile missing, noDir, input, output, closed;
   Assign(missing, dir + "/missing.txt");
   Assign(noDir, dir + "/no/such.txt");
@@ -124,9 +113,9 @@ TEST_F(FilesTest, LinesAreWrittenWithCrLfAndReadWithEitherEnd) {
   WriteLn(f, " b");
   WriteLn(f);
   Close(f);
-  EXPECT_EQ(Slurp(dir + "/lines.txt"), "a b\r\n\r\n");
+  EXPECT_EQ(ReadFileText(dir + "/lines.txt"), "a b\r\n\r\n");
 
-  Put(dir + "/mixed.txt", "dos\r\nunix\n\r\nlast");
+  WriteFileText(dir + "/mixed.txt", "dos\r\nunix\n\r\nlast");
   Assign(f, dir + "/mixed.txt");
   Reset(f);
   std::vector<std::string> lines;
@@ -138,16 +127,16 @@ TEST_F(FilesTest, LinesAreWrittenWithCrLfAndReadWithEitherEnd) {
 
 TEST_F(FilesTest, SafeRewriteReplacesTheFileKeepingItsPermissions) {
   const std::string path = dir + "/keep.ini";
-  Put(path, "old\r\n");
+  WriteFileText(path, "old\r\n");
   chmod(path.c_str(), 0640);
   TextFile f;
   Assign(f, path);
   RewriteSafe(f);
   WriteLn(f, "new");
-  EXPECT_EQ(Slurp(path), "old\r\n");
+  EXPECT_EQ(ReadFileText(path), "old\r\n");
   Close(f);
   EXPECT_EQ(IOResult(), 0);
-  EXPECT_EQ(Slurp(path), "new\r\n");
+  EXPECT_EQ(ReadFileText(path), "new\r\n");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -159,7 +148,7 @@ TEST_F(FilesTest, SafeRewriteThatFailsHalfWayLeavesTheOldFile) {
   const std::string path = dir + "/spectrum.dat";
   std::string old;
   for (int i = 0; i < 300; ++i) old += std::to_string(i) + " 1.5\r\n";
-  Put(path, old);
+  WriteFileText(path, old);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -177,13 +166,13 @@ TEST_F(FilesTest, SafeRewriteThatFailsHalfWayLeavesTheOldFile) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 101);
-  EXPECT_EQ(Slurp(path), old);
+  EXPECT_EQ(ReadFileText(path), old);
   EXPECT_EQ(Entries(dir), std::set<std::string>{"spectrum.dat"});
 }
 
 TEST_F(FilesTest, FindListsMatchesByPatternAndMask) {
   for (const char *name : {"A.DAT", "b.dat", "c.txt", "noext", ".hidden.dat", "xdat"})
-    Put(dir + "/" + name, "12345");
+    WriteFileText(dir + "/" + name, "12345");
   mkdir((dir + "/sub.dat").c_str(), 0755);
   struct Case {
     std::string pattern;
@@ -215,7 +204,7 @@ TEST_F(FilesTest, FindListsMatchesByPatternAndMask) {
 
 TEST_F(FilesTest, FindAndFileStatusGiveSizeAndLocalDate) {
   const std::string path = dir + "/SCAN.DAT";
-  Put(path, std::string(2048, 'x'));
+  WriteFileText(path, std::string(2048, 'x'));
   tm when{};
   when.tm_year = 2024 - 1900;
   when.tm_mon = 2;

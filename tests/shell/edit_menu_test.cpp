@@ -22,10 +22,7 @@ std::string SettingsPath() {
 
 // Lines of the settings file: 1 while it is the placed one, 38 once the menu wrote it.
 int SettingsLines() {
-  std::ifstream in(SettingsPath(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string s = text.str();
+  std::string s = ReadFileText(SettingsPath());
   int lines = 0;
   for (size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += 2) lines++;
   return lines;
@@ -34,15 +31,7 @@ int SettingsLines() {
 // A machine typing keys, the defaults, the start-up points (4 mV apart, range 1..376) and
 // a settings file that the menu may write.
 void Open(const std::string &keys, char kkk = 'y') {
-  StartMachine(keys);
-  Umolchanie();
-  st.voltstep__ = 0.004;
-  st.DACstep = 1;
-  st.beginplot = st.i_ = 1;
-  st.endplot = st.i__ = 376;
-  st.Ar = std::make_unique<Arr>();
-  for (int k = 1; k <= n__; k++) st.c[k].x = static_cast<float>((k - 1) * st.voltstep__);
-  st.firsttickstr__ = "auto";
+  StartWithPoints(keys);
   st.kkk = kkk;
   std::ofstream(SettingsPath(), std::ios::binary) << kOldSettings;
 }

@@ -10,17 +10,6 @@
 #include "support/support.h"
 
 namespace {
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<std::string> Lines(const std::string &text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -35,7 +24,7 @@ std::vector<std::string> Lines(const std::string &text) {
 MachineOptions WithSettings(const std::string &ini) {
   MachineOptions opt;
   opt.settingsDir = FreshDir("settings");
-  WriteFile(opt.settingsDir + "/ionvista.ini", ini);
+  WriteFileText(opt.settingsDir + "/ionvista.ini", ini);
   return opt;
 }
 
@@ -58,7 +47,7 @@ TEST_F(SettingsFile, WrittenFileHoldsTheDefaultsInThirtyEightLines) {
   MachineOptions opt = WithSettings("");
   EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
   IniFile(1);
-  std::vector<std::string> lines = Lines(ReadAll(opt.settingsDir + "/ionvista.ini"));
+  std::vector<std::string> lines = Lines(ReadFileText(opt.settingsDir + "/ionvista.ini"));
   ASSERT_EQ(lines.size(), 38u);
   EXPECT_EQ(lines[0], "TRUE");
   EXPECT_EQ(lines[3], "50");
@@ -138,23 +127,23 @@ TEST_F(SettingsFile, DamagedFileKeepsWhatItCannotRead) {
 
 TEST_F(SettingsFile, TheSettingsDirectoryComesFirst) {
   MachineOptions opt = WithSettings("FALSE\r\n");
-  WriteFile(work_ + "/ionvista.ini", "TRUE\r\nFALSE\r\n");
+  WriteFileText(work_ + "/ionvista.ini", "TRUE\r\nFALSE\r\n");
   EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
   EXPECT_FALSE(st.ShowY);
   EXPECT_TRUE(st.grid.x);
   IniFile(1);
-  EXPECT_EQ(Lines(ReadAll(opt.settingsDir + "/ionvista.ini")).size(), 38u);
-  EXPECT_EQ(ReadAll(work_ + "/ionvista.ini"), "TRUE\r\nFALSE\r\n");
+  EXPECT_EQ(Lines(ReadFileText(opt.settingsDir + "/ionvista.ini")).size(), 38u);
+  EXPECT_EQ(ReadFileText(work_ + "/ionvista.ini"), "TRUE\r\nFALSE\r\n");
 }
 
 TEST_F(SettingsFile, TheWorkingDirectoryServesWhenTheSettingsDirectoryHasNone) {
   MachineOptions opt;
   opt.settingsDir = FreshDir("empty");
-  WriteFile(work_ + "/ionvista.ini", "FALSE\r\n");
+  WriteFileText(work_ + "/ionvista.ini", "FALSE\r\n");
   EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
   EXPECT_FALSE(st.ShowY);
   IniFile(1);
-  EXPECT_EQ(Lines(ReadAll(work_ + "/ionvista.ini")).size(), 38u);
+  EXPECT_EQ(Lines(ReadFileText(work_ + "/ionvista.ini")).size(), 38u);
 }
 
 TEST_F(SettingsFile, RefusedAtStartUpMeansNeverReadNorWritten) {
@@ -163,18 +152,18 @@ TEST_F(SettingsFile, RefusedAtStartUpMeansNeverReadNorWritten) {
     EXPECT_EQ(RunProgram(std::string(answer) + "Right Enter Enter", opt), 3) << answer;
     EXPECT_TRUE(st.ShowY) << answer;
     IniFile(1);
-    EXPECT_EQ(ReadAll(opt.settingsDir + "/ionvista.ini"), "FALSE\r\n") << answer;
+    EXPECT_EQ(ReadFileText(opt.settingsDir + "/ionvista.ini"), "FALSE\r\n") << answer;
   }
 }
 
 TEST_F(SettingsFile, MassModeUsesMassIni) {
   MachineOptions opt = WithSettings("");
-  WriteFile(opt.settingsDir + "/mass.ini", "");
+  WriteFileText(opt.settingsDir + "/mass.ini", "");
   RunProgram(kYesThenMenu, opt);
   st.massspectra = true;
   IniFile(1);
-  EXPECT_EQ(Lines(ReadAll(opt.settingsDir + "/mass.ini")).size(), 38u);
-  EXPECT_EQ(ReadAll(opt.settingsDir + "/ionvista.ini"), "");
+  EXPECT_EQ(Lines(ReadFileText(opt.settingsDir + "/mass.ini")).size(), 38u);
+  EXPECT_EQ(ReadFileText(opt.settingsDir + "/ionvista.ini"), "");
 }
 
 TEST_F(SettingsFile, NoFileAnywhereSaysSoOnTheScreen) {

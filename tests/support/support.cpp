@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graph.h"
+#include "shell/defaults.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 
@@ -41,6 +42,23 @@ void StartMachine(const std::string &script, MachineOptions opt) {
   InitGraph();
 }
 
+void StartWithPoints(const std::string &script, MachineOptions opt) {
+  StartMachine(script, opt);
+  SetUpPoints();
+  Umolchanie();
+}
+
+std::string ReadFileText(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFileText(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 void StopMachine() {
   CloseMachine();
 }
@@ -50,10 +68,7 @@ const MachineOptions &Started() {
 }
 
 std::string LogText() {
-  std::ifstream in(started.log);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadFileText(started.log);
 }
 
 int RunUntilHalt(const std::function<void()> &body) {

@@ -20,6 +20,14 @@ void StopMachine();
 const MachineOptions &Started(); // the options in force
 std::string LogText();           // the log so far
 
+// StartMachine, then the program state as start-up leaves it before the settings file is
+// offered: the points, the range 1..376 and the defaults.
+void StartWithPoints(const std::string &script, MachineOptions opt = {});
+
+// A whole file's bytes, and a file made of the given bytes.
+std::string ReadFileText(const std::string &path);
+void WriteFileText(const std::string &path, const std::string &text);
+
 // Runs body; the exit code when it halts, -1 when it returns.
 int RunUntilHalt(const std::function<void()> &body);
 // Starts a machine and runs the whole program on script; its exit code.

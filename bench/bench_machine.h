@@ -1,0 +1,58 @@
+// What the benchmarks share: a machine of their own, with its settings and printer in a
+// temporary directory, and the program state as start-up leaves it.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "shell/defaults.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+
+// The benchmarks' own directory for settings, printer and files; empty when none can be made.
+inline const std::string &BenchDir() {
+  static std::string dir = [] {
+    char name[] = "/tmp/ionvista-bench-XXXXXX";
+    return std::string(mkdtemp(name) ? name : "");
+  }();
+  return dir;
+}
+
+// Opens the machine opt describes (headless with no keys unless it says otherwise); false,
+// and the benchmark skipped, when it cannot.
+inline bool OpenBenchMachine(MachineOptions opt, benchmark::State &state) {
+  const std::string &dir = BenchDir();
+  if (dir.empty()) {
+    state.SkipWithError("no temporary directory");
+    return false;
+  }
+  if (opt.settingsDir.empty()) opt.settingsDir = dir;
+  if (opt.printer.empty()) opt.printer = dir + "/LPT1.PRN";
+  if (opt.headless && opt.keysText.empty()) opt.keysText = " ";
+  std::string error;
+  if (!OpenMachine(opt, error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  st = ProgramState{};
+  InitGraph();
+  return true;
+}
+
+// The points 4 mV apart, the range 1..376 and the defaults, as after start-up.
+inline void StartUpState() {
+  SetUpPoints();
+  Umolchanie();
+}
+
+// A headless machine on the given clock and port.
+inline MachineOptions Headless(const char *clock, const char *port) {
+  MachineOptions opt;
+  opt.headless = true;
+  opt.clock = clock;
+  opt.port = port;
+  return opt;
+}
