@@ -3,8 +3,10 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-data hershe
             googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# CMake's own makes run under this one: no "Entering directory" lines from them.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build build-san run test bench clean
+.PHONY: all deps configure build build-program build-san run test bench clean
 
 all: build
 
@@ -17,15 +19,21 @@ deps:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	fi
 
-build: deps
+configure: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	cmake --build build -j $(JOBS)
+
+# The program alone, without the tests and benchmarks.
+build-program: configure
+	cmake --build build -j $(JOBS) --target ionvista
 
 build-san: deps
 	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DIONVISTA_SANITIZE=ON >/dev/null
 	cmake --build build-san -j $(JOBS)
 
-run: build
+run: build-program
 	./build/ionvista
 
 test: build build-san
@@ -33,7 +41,7 @@ test: build build-san
 	cd build-san && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+	bench/run.sh build/bench
 
 clean:
 	rm -rf build build-san

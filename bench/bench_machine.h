@@ -3,7 +3,6 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/graph.h"
@@ -11,14 +10,13 @@
 #include "shell/defaults.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "tests/support/scratch.h"
 
-// The benchmarks' own directory for settings, printer and files; empty when none can be made.
+// The benchmarks' own directory for settings, printer and files, removed at exit; empty when
+// none can be made.
 inline const std::string &BenchDir() {
-  static std::string dir = [] {
-    char name[] = "/tmp/ionvista-bench-XXXXXX";
-    return std::string(mkdtemp(name) ? name : "");
-  }();
-  return dir;
+  static const ScratchDir dir("ionvista-bench");
+  return dir.path;
 }
 
 // Opens the machine opt describes (headless with no keys unless it says otherwise); false,

@@ -1,28 +1,36 @@
 #include "support/support.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/graph.h"
 #include "shell/defaults.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "support/scratch.h"
 
 namespace {
 MachineOptions started;
 int dirCounter = 0;
 } // namespace
 
+// Every directory a test makes lies in this process's own one, so one removal at exit takes
+// them all; it is made on first use, so listing the tests leaves nothing behind.
 std::string FreshDir(const std::string &name) {
-  const char *tmp = std::getenv("TMPDIR");
-  std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/ionvista-test-" +
-                     std::to_string(::getpid()) + "-" + std::to_string(++dirCounter) + "-" + name;
-  std::string cmd = "rm -rf '" + base + "' && mkdir -p '" + base + "'";
-  if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot make " << base;
-  return base;
+  static const ScratchDir root("ionvista-test");
+  std::filesystem::path dir =
+      std::filesystem::path(root.path) / (std::to_string(++dirCounter) + "-" + name);
+  // A failure ends the test: its files must not go elsewhere.
+  if (root.path.empty())
+    throw std::runtime_error("cannot make a directory under " + TempRoot().string());
+  std::error_code error;
+  if (!std::filesystem::create_directory(dir, error))
+    throw std::runtime_error("cannot make " + dir.string() + ": " + error.message());
+  return dir.string();
 }
 
 void StartMachine(const std::string &script, MachineOptions opt) {
@@ -92,8 +100,9 @@ int RunProgram(const std::string &script, MachineOptions opt) {
   std::vector<uint8_t> want;
   int w = 0, h = 0;
   if ((record && *record == '1') || !ReadPng(ref, want, w, h)) {
-    std::system(("mkdir -p '" + dir + "'").c_str());
-    WritePng(ref);
+    std::error_code ignored; // a directory that cannot be made fails the write below
+    std::filesystem::create_directories(dir, ignored);
+    if (!WritePng(ref)) return ::testing::AssertionFailure() << "cannot write reference " << ref;
     return ::testing::AssertionFailure()
            << "reference " << ref << " written: look at it, then run the test again";
   }

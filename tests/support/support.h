@@ -8,7 +8,8 @@
 
 #include "platform/machine.h"
 
-// A new empty directory under the system's temporary directory.
+// A new empty directory in the process's own one under $TMPDIR (or /tmp), which goes with all
+// it holds when the process exits.
 std::string FreshDir(const std::string &name);
 
 // A headless machine on the virtual clock typing script, with a fresh program state and a

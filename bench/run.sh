@@ -1,0 +1,71 @@
+#!/bin/bash
+# Runs every benchmark program in DIR (bench_*) and prints its results. Fails when one fails:
+# a non-zero exit, or a benchmark that reports an error, after which Google Benchmark still
+# exits 0. Without a display the benchmarks get a virtual X server for their windows.
+set -u
+
+dir=${1:-}
+if [ -z "$dir" ] || [ ! -d "$dir" ]; then
+  echo "bench: usage: $0 DIR-OF-BENCHMARKS (got '${dir}')"
+  exit 1
+fi
+work=$(mktemp -d)
+xvfb_pid=
+
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  if ! command -v Xvfb >/dev/null; then
+    echo "bench: there is no display and Xvfb is missing (apt-get install xvfb)"
+    exit 1
+  fi
+  # Xvfb picks a free display itself and writes its number to fd 3.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$work/display" ]; then
+    echo "bench: Xvfb gave no display:"
+    cat "$work/xvfb.log"
+    exit 1
+  fi
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+  # Nobody listens on a machine without a display.
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+  echo "bench: no display, so the benchmarks run on a virtual X server ($DISPLAY)"
+fi
+
+failed=()
+ran=0
+for program in "$dir"/bench_*; do
+  [[ -f $program && -x $program ]] || continue
+  name=$(basename "$program")
+  results="$work/$name.json"
+  echo "== $name"
+  ran=$((ran + 1))
+  "$program" --benchmark_out="$results" --benchmark_out_format=json
+  code=$?
+  if [ "$code" -ne 0 ]; then
+    failed+=("$name ended with exit code $code")
+  elif [ ! -s "$results" ]; then
+    failed+=("$name wrote no results")
+  elif grep -q '"error_occurred": true' "$results"; then
+    failed+=("$name reported an error (ERROR OCCURRED above)")
+  fi
+done
+[ "$ran" -gt 0 ] || failed+=("no benchmark programs in $dir")
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'bench: %s\n' "${failed[@]}"
+  exit 1
+fi
