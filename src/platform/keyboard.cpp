@@ -74,9 +74,16 @@ bool KeyPressed() {
   return !KeyBufferEmpty();
 }
 
+// A read or a timed wait first takes what is due without waiting, as a poll does; a key
+// already in the buffer needs no look.
+static void LookWithoutWaiting() {
+  MachineCore &m = Core();
+  if (m.backend && KeyBufferEmpty()) m.backend->FeedKeys(false);
+}
+
 char ReadKey() {
   MachineCore &m = Core();
-  if (m.backend) m.backend->FeedKeys(false);
+  LookWithoutWaiting();
   if (KeyBufferEmpty()) {
     PresentNow();
     while (KeyBufferEmpty()) {
@@ -89,7 +96,7 @@ char ReadKey() {
 
 bool KeyWait(int timeoutMs) {
   MachineCore &m = Core();
-  if (m.backend) m.backend->FeedKeys(false);
+  LookWithoutWaiting();
   if (KeyBufferEmpty()) {
     PresentNow();
     if (!m.backend) Halt(3);

@@ -1,13 +1,15 @@
 #include "platform/machine.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core.h"
 #include "platform/files.h"
@@ -168,23 +170,43 @@ int ParseOptions(int argc, char **argv, MachineOptions &opt, std::string &error)
   return 0;
 }
 
+// A directory reads as an empty file and a FIFO blocks until a writer comes: only a regular
+// file is a script. Opening without blocking first lets a FIFO be refused too.
+static bool ReadRegularFile(const std::string &path, std::string &out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  out.clear();
+  char buf[4096];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
 static bool ReadScript(const MachineOptions &opt, std::string &script, std::string &error) {
   if (!opt.keysText.empty() || opt.keys.empty()) {
     script = opt.keysText;
     return true;
   }
-  std::stringstream text;
   if (opt.keys == "-") {
+    std::stringstream text;
     text << std::cin.rdbuf();
-  } else {
-    std::ifstream in(opt.keys, std::ios::binary);
-    if (!in) {
-      error = "cannot read the key script " + opt.keys;
-      return false;
-    }
-    text << in.rdbuf();
+    script = text.str();
+    return true;
   }
-  script = text.str();
+  if (!ReadRegularFile(opt.keys, script)) {
+    error = "cannot read the key script " + opt.keys;
+    return false;
+  }
   return true;
 }
 

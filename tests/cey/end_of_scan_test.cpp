@@ -78,7 +78,7 @@ TEST_F(EndOfScanTest, MelodyHasOneToneForEveryScan) {
       {1, false, "", {}},
       {0, false, "", {}},
       {9, true, "", {}},
-      {9, false, "wait 500 \"a\"", {262, 277, 294, 311}}, // the key waits after the fourth
+      {9, false, "after 500 \"a\"", {262, 277, 294, 311}}, // the key waits after the fourth
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message()

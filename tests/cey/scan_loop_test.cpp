@@ -119,7 +119,7 @@ protected:
   }
 
   // Short demonstration scans over 20 points, 100 ms each, that stop after one scan. Keys
-  // are polled after each point: "wait 350" counts from the first poll, after point 1, so
+  // are polled after each point: "after 350" counts from the first poll, after point 1, so
   // its key is seen after point 5.
   void StartShortRuns(const std::string &script) {
     Start(script, false, 1, 20);
@@ -520,7 +520,7 @@ TEST_F(ScanLoop, ResumedRunGoesOnWhereItStopped) {
 }
 
 TEST_F(ScanLoop, BackspaceStopsAtOnce) {
-  StartShortRuns("wait 350 Bksp");
+  StartShortRuns("after 350 Bksp");
   ASSERT_EQ(RunUntilHalt([&] { RunScans(cs); }), -1);
   EXPECT_FALSE(cs.Running);
   EXPECT_FALSE(cs.Halted);
@@ -534,7 +534,7 @@ TEST_F(ScanLoop, BackspaceStopsAtOnce) {
 }
 
 TEST_F(ScanLoop, EscapeLetsTheScanFinish) {
-  StartShortRuns("wait 350 Esc");
+  StartShortRuns("after 350 Esc");
   st.Requirement = 5;
   ASSERT_EQ(RunUntilHalt([&] { RunScans(cs); }), -1);
   EXPECT_FALSE(cs.Running);
@@ -549,7 +549,7 @@ TEST_F(ScanLoop, EscapeLetsTheScanFinish) {
 }
 
 TEST_F(ScanLoop, BackslashTogglesTheVerticalLine) {
-  StartShortRuns("wait 350 \"\\\"");
+  StartShortRuns("after 350 \"\\\"");
   ASSERT_EQ(RunUntilHalt([&] { RunScans(cs); }), -1);
   EXPECT_TRUE(st.AddLine);
   EXPECT_TRUE(cs.Halted) << "the scan went on to its end";
@@ -564,7 +564,7 @@ TEST_F(ScanLoop, PageKeysInAForwardRunZoomAndAskForARedraw) {
     double min, peak;
   } cases[] = {{"PgUp", -2, 2}, {"PgDn", -4, 4}};
   for (const Case &c : cases) {
-    StartShortRuns(std::string("wait 350 ") + c.key);
+    StartShortRuns(std::string("after 350 ") + c.key);
     st.Equalize = true; // the run leaves the Y range alone
     st.min.y = -3;
     st.Peak.y = 3;
@@ -583,7 +583,7 @@ TEST_F(ScanLoop, PageKeysInAForwardRunZoomAndAskForARedraw) {
 
 TEST_F(ScanLoop, PageKeysEndABackwardRunTowardsTheCursor) {
   for (const char *key : {"PgUp", "PgDn"}) {
-    StartShortRuns(std::string("wait 350 ") + key);
+    StartShortRuns(std::string("after 350 ") + key);
     st.ReverseSwitch = 44;
     st.Equalize = true;
     st.Peak.y = 3;
@@ -604,7 +604,7 @@ TEST_F(ScanLoop, OrdinaryKeyShowsTheHelpBox) {
     const char *third;
   } cases[] = {{33, "далее стрелки,Enter"}, {44, "далее стрелки,PgUp"}};
   for (const Case &c : cases) {
-    StartShortRuns("wait 350 \"a\"");
+    StartShortRuns("after 350 \"a\"");
     st.ReverseSwitch = c.mode;
     st.TimerBool = false; // the statistics box would cover it
     ASSERT_EQ(RunUntilHalt([&] { RunScans(cs); }), -1) << c.mode;
@@ -625,7 +625,7 @@ TEST_F(ScanLoop, ArrowsMoveTheCursorUnlessTheEnergyIsManual) {
     int q;
   } cases[] = {{false, 6}, {true, 5}};
   for (const Case &c : cases) {
-    StartShortRuns("wait 350 Right");
+    StartShortRuns("after 350 Right");
     st.ManualBool = c.manual;
     st.q = 5;
     st.velocity = 1;

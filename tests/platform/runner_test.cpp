@@ -1,9 +1,11 @@
-// The headless runner: scripted keys with their scan codes, waits under the virtual clock,
+// The headless runner: scripted keys with their scan codes, waits under both clocks,
 // the exit codes, screenshots, and the command line of the program itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "platform/graph.h"
@@ -36,37 +38,105 @@ TEST(Runner, TextAndNamedKeysDeliverDosCodes) {
   EXPECT_EQ(codes, (std::vector<int>{'a', 0x86, '\\', 0, 68, 0, 83, 0, 116, 0, 131, 27}));
 }
 
-TEST(Runner, WaitHidesTheKeyFromPollsButNotFromABlockingRead) {
-  StartMachine("wait 500 Enter wait 700 Esc");
+TEST(Runner, AfterGivesTheKeyToPollsAtItsTimeAndABlockingReadWaitsForIt) {
+  StartMachine("after 500 Enter after 700 Esc");
   int64_t start = ClockMicros();
   while (!KeyPressed()) SpendMicros(1000);
   EXPECT_NEAR((ClockMicros() - start) / 1000.0, 500, 2);
   EXPECT_EQ(ReadKey(), 13);
   int64_t before = ClockMicros();
-  EXPECT_EQ(ReadKey(), 27); // the wait ends at once; the clock jumps to its end
+  EXPECT_EQ(ReadKey(), 27); // the clock jumps to the key's time
   EXPECT_NEAR((ClockMicros() - before) / 1000.0, 700, 2);
 }
 
+// A timed wait gets a key only when it falls due within the time-out, be it an `after` or
+// the release of the key before.
+TEST(Runner, TimedWaitGetsAKeyThatFallsDueWithinItsTimeOut) {
+  StartMachine("after 500 Enter Esc");
+  struct Step {
+    int timeoutMs;
+    bool key;
+    double clockMs; // after the step
+  } steps[] = {
+      {200, false, 200}, {200, false, 400}, {200, true, 500}, {50, false, 550}, {50, true, 580}};
+  int64_t start = ClockMicros();
+  for (size_t k = 0; k < std::size(steps); k++) {
+    const Step &s = steps[k];
+    EXPECT_EQ(KeyWait(s.timeoutMs), s.key) << "step " << k;
+    EXPECT_NEAR((ClockMicros() - start) / 1000.0, s.clockMs, 0.01) << "step " << k;
+    if (s.key) ReadKey();
+  }
+  EXPECT_EQ(RunUntilHalt([] { KeyWait(1000); }), 3) << "the script has run out";
+}
+
+// A `wait` holds its key back from every poll, however long the program works, until the
+// program next waits for a key: a read, or a timed wait whatever its time-out. Under the
+// virtual clock the clock then moves on to the wait's end if it has not passed yet.
+TEST(Runner, WaitHidesTheKeyFromPollsUntilTheProgramWaitsForOne) {
+  struct Case {
+    bool timed;
+    int pollMs;
+    double clockMs; // when the key comes
+  } cases[] = {{false, 0, 500}, {false, 10000, 10000}, {true, 100, 500}, {true, 10000, 10000}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.timed ? "KeyWait(350)" : "ReadKey") << " after "
+                                    << c.pollMs << " ms of polls");
+    StartMachine("wait 500 Enter");
+    int64_t start = ClockMicros();
+    for (int ms = 0; ms < c.pollMs; ms++) {
+      ASSERT_FALSE(KeyPressed());
+      SpendMicros(1000 - 1);
+    }
+    if (c.timed) {
+      EXPECT_TRUE(KeyWait(350));
+    }
+    EXPECT_EQ(ReadKey(), 13);
+    EXPECT_NEAR((ClockMicros() - start) / 1000.0, c.clockMs, 0.01);
+  }
+}
+
+// Under the real clock a wait for a key ends a `wait` without sleeping; an `after` is slept
+// out.
+TEST(Runner, RealClockSleepsForAfterButNotForWait) {
+  MachineOptions opt;
+  opt.clock = "real";
+  StartMachine("wait 5000 Enter wait 5000 Esc after 300 Tab", opt);
+  int64_t start = ClockMicros();
+  EXPECT_EQ(ReadKey(), 13);
+  EXPECT_TRUE(KeyWait(350));
+  EXPECT_EQ(ReadKey(), 27);
+  EXPECT_LT(ClockMicros() - start, 1000000);
+  int64_t before = ClockMicros();
+  EXPECT_EQ(ReadKey(), 9);
+  EXPECT_GE(ClockMicros() - before, 300000);
+}
+
 TEST(Runner, ExitCodeThreeWhenTheScriptRunsOut) {
-  StartMachine("Enter");
-  EXPECT_EQ(RunUntilHalt([] {
-              ReadKey();
-              ReadKey();
-            }),
-            3);
-  // Polling alone: after 60 s of clock time.
-  StartMachine("Enter");
-  int64_t start = 0;
-  EXPECT_EQ(RunUntilHalt([&] {
-              ReadKey();
-              start = ClockMicros();
-              for (;;) {
-                KeyPressed();
-                SpendMicros(10000);
-              }
-            }),
-            3);
-  EXPECT_NEAR((ClockMicros() - start) / 1e6, 60, 0.1);
+  auto poll = [] {
+    for (;;) {
+      KeyPressed();
+      SpendMicros(10000);
+    }
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> body;
+    double seconds; // of clock time until the end
+  } cases[] = {
+      {"a blocking read", [] { ReadKey(), ReadKey(); }, 0},
+      {"a timed wait", [] { ReadKey(), KeyWait(350); }, 0},
+      {"polls after the last key was read", [&] { ReadKey(), poll(); }, 60},
+      // An arrow that a scan leaves in the buffer does not keep the run going.
+      {"polls while the last key stays in the buffer", poll, 60},
+  };
+  MachineOptions opt;
+  opt.maxSeconds = 120; // a run that never ends fails with 4 instead of hanging
+  for (const Case &c : cases) {
+    StartMachine("Enter", opt);
+    int64_t start = ClockMicros();
+    EXPECT_EQ(RunUntilHalt(c.body), 3) << c.name;
+    EXPECT_NEAR((ClockMicros() - start) / 1e6, c.seconds, 0.1) << c.name;
+  }
 }
 
 TEST(Runner, TimeGuardEndsWithCodeFour) {
@@ -101,7 +171,7 @@ TEST(Runner, BadScriptsAndOptionsAreRefused) {
   MachineOptions opt;
   opt.headless = true;
   std::string error;
-  for (const char *script : {"Enterr", "wait soon", "\"open", "snap ../x"}) {
+  for (const char *script : {"Enterr", "wait soon", "after -1", "\"open", "snap ../x"}) {
     opt.keysText = script;
     EXPECT_FALSE(OpenMachine(opt, error)) << script;
     EXPECT_NE(error.find("key script line 1"), std::string::npos) << error;
@@ -152,6 +222,20 @@ TEST(Program, WithoutADisplaySaysHowToRunHeadless) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }
 
+TEST(Program, AKeyScriptThatIsNoRegularFileIsRefused) {
+  std::string dir = FreshDir("badkeys");
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  for (const std::string &path : {dir, dir + "/fifo", dir + "/missing"}) {
+    std::string out;
+    EXPECT_EQ(RunCommand("timeout 20 " IONVISTA_BINARY " --headless --settings-dir " + dir +
+                             " --keys " + path,
+                         out),
+              2)
+        << path;
+    EXPECT_EQ(out, "ionvista: cannot read the key script " + path + "\n");
+  }
+}
+
 TEST(Program, HeadlessRunFromAScriptFileEndsWithQuit) {
   std::string dir = FreshDir("program");
   std::ofstream(dir + "/keys") << "# No to the board question, the notice, then QUIT\n"
@@ -162,6 +246,7 @@ TEST(Program, HeadlessRunFromAScriptFileEndsWithQuit) {
                        out),
             0)
       << out;
+  EXPECT_EQ(out, "") << "a run without sound says nothing about it";
   EXPECT_TRUE(std::ifstream(dir + "/final.png").good());
   std::ifstream log(dir + "/log");
   std::string first;

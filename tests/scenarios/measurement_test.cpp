@@ -111,7 +111,7 @@ void ExpectScansAccumulated(int scans) {
 
 // Backspace in the third scan (a scan takes about 133 s of clock time on the board), then
 // Stop on the panel: the unfinished third scan is taken out again.
-const std::string kStopInThirdScan = kBoard + "Right Right Right Enter Enter wait 330000 Bksp "
+const std::string kStopInThirdScan = kBoard + "Right Right Right Enter Enter after 330000 Bksp "
                                               "Enter Right Enter ";
 
 TEST(Measurement, StopRemovesTheUnfinishedScan) {
@@ -127,7 +127,7 @@ TEST(Measurement, StopRemovesTheUnfinishedScan) {
 // is taken out, and Continue goes on with the same scan without counting it again. The
 // same holds for a measurement started on the panel after an earlier one had finished.
 TEST(Measurement, StopInTheFirstScanKeepsItAndContinueCountsItOnce) {
-  const std::string stopInFirstScan = "Enter wait 60000 Bksp Enter Right Enter ";
+  const std::string stopInFirstScan = "Enter after 60000 Bksp Enter Right Enter ";
   const std::string continueToTheEnd = "Right Enter Right Right Enter wait 100000000 Right";
   struct Case {
     const char *name;

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Drives the real window under a virtual X server: answers the board question with Yes,
 # dismisses the no-board message, then goes from the first main-menu item left to QUIT and
-# expects exit code 0.
+# expects exit code 0, with nothing on standard error although no audio device opens.
 set -u
 
 bin=${1:-}
@@ -50,14 +50,16 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb gave no display within 10 s"
 export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
+# An audio device that cannot open, on every machine: ALSA then has its say on standard
+# error, which the program must keep quiet, and the tones are skipped.
+export SDL_AUDIODRIVER=alsa AUDIODEV=ionvista-no-such-device
 # D-Bus and the GL driver, which SDL loads and unloads, keep allocations to the end; the
 # program's own heap is checked by the headless suites.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # A fresh working directory, so that no settings file is found and no question about it comes.
 mkdir "$work/run"
-(cd "$work/run" && exec "$bin" --settings-dir "$work/settings" --port none) \
+(cd "$work/run" && exec "$bin" --settings-dir "$work/settings" --port none --log "$work/log") \
   >"$work/stdout" 2>"$work/stderr" &
 prog_pid=$!
 
@@ -98,4 +100,6 @@ wait "$prog_pid"
 code=$?
 prog_pid=
 [ "$code" -eq 0 ] || fail "ionvista ended with exit code $code instead of 0"
+[ -s "$work/stderr" ] && fail "ionvista wrote to standard error"
+grep -Eq '^[0-9]+\.[0-9]{3} audio none$' "$work/log" || fail "the log does not say 'audio none'"
 echo "window test: QUIT ended ionvista with exit code 0"

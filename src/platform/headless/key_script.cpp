@@ -97,7 +97,7 @@ bool ParseKeyScript(const std::string &text, std::vector<ScriptToken> &out, std:
     while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) end++;
     std::string word = text.substr(i, end - i);
     i = end;
-    if (word == "wait" || word == "snap") {
+    if (word == "wait" || word == "after" || word == "snap") {
       while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) i++;
       size_t argEnd = i;
       while (argEnd < text.size() && !std::isspace(static_cast<unsigned char>(text[argEnd])))
@@ -113,8 +113,8 @@ bool ParseKeyScript(const std::string &text, std::vector<ScriptToken> &out, std:
       } else {
         int code;
         long ms = ValInt(arg, code);
-        if (code != 0 || ms < 0) return fail("wait needs milliseconds, got '" + arg + "'");
-        t.kind = ScriptToken::Wait;
+        if (code != 0 || ms < 0) return fail(word + " needs milliseconds, got '" + arg + "'");
+        t.kind = word == "wait" ? ScriptToken::Wait : ScriptToken::After;
         t.ms = ms;
       }
       out.push_back(t);

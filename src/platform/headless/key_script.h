@@ -1,13 +1,16 @@
 // Key scripts: the keys a headless run types, with waits and screenshots between them.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct ScriptToken {
-  enum Kind { Key, Wait, Snap } kind = Key;
+  // Wait: the next key waits for the program's next wait for a key, hidden from polls.
+  // After: the next key comes ms after the token began, to polls and waits alike.
+  enum Kind { Key, Wait, After, Snap } kind = Key;
   std::vector<uint8_t> codes; // Key: the DOS codes
   uint8_t scan = 0;           // Key: the PC make code
-  long ms = 0;                // Wait
+  long ms = 0;                // Wait, After
   std::string name;           // Snap; for a Key, how the script wrote it
 };
 

@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -28,10 +31,26 @@ void FillSquareWave(void *userdata, Uint8 *stream, int len) {
     if (s.phase >= 1) s.phase -= static_cast<int>(s.phase);
   }
 }
-} // namespace
 
-bool OpenSpeaker() {
-  if (gSpeaker.device) return true;
+// Without an audio device the libraries under SDL (ALSA) say so on standard error, line
+// after line. A machine without sound is normal for IonVista: the tones are skipped, so
+// their words are dropped while the device is looked for.
+int MuteStderr() {
+  std::fflush(stderr);
+  int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+  if (null >= 0) ::close(null);
+  return saved;
+}
+
+void RestoreStderr(int saved) {
+  if (saved < 0) return;
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+}
+
+bool OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = 48000;
@@ -47,6 +66,15 @@ bool OpenSpeaker() {
   }
   gSpeaker.rate = have.freq;
   return true;
+}
+} // namespace
+
+bool OpenSpeaker() {
+  if (gSpeaker.device) return true;
+  int saved = MuteStderr();
+  bool open = OpenDevice();
+  RestoreStderr(saved);
+  return open;
 }
 
 void SpeakerTone(int hz) {

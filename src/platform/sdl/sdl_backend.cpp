@@ -9,6 +9,7 @@
 
 #include "platform/graph.h"
 #include "platform/keyboard.h"
+#include "platform/log.h"
 #include "platform/present.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
@@ -108,7 +109,7 @@ class SdlBackend : public Backend {
 public:
   explicit SdlBackend(Window w) : w_(w) {
     SDL_StartTextInput();
-    OpenSpeaker();
+    if (!OpenSpeaker()) LogEvent("audio none");
     Present();
   }
   ~SdlBackend() override {
