@@ -113,7 +113,8 @@ void SkipLine(NumberReader &r) {
 struct Points {
   std::vector<float> x;
   std::vector<double> y;
-  bool cut = false; // the file held more points than the columns
+  bool cut = false;     // the file held more points than the columns
+  bool partial = false; // the file ended after an abscissa, before its ordinate
 };
 
 // Reads the data lines; the I/O code of the first failure, 0 when none.
@@ -126,7 +127,11 @@ int ReadPoints(TextFile &f, Points &p) {
     }
     double x = 0, y = 0;
     if (!ReadNumber(r, x) || std::fabs(x) > FLT_MAX) return kInvalidNumber;
-    if (SkipBlanks(r) && !ReadNumber(r, y)) return kInvalidNumber;
+    if (!SkipBlanks(r)) {
+      p.partial = true; // an abscissa without its ordinate is no point
+      break;
+    }
+    if (!ReadNumber(r, y)) return kInvalidNumber;
     SkipLine(r);
     if (int code = IOResult()) return code;
     p.x.push_back(static_cast<float>(x));
@@ -240,5 +245,8 @@ bool LoadSpectrum() {
   if (p.cut)
     Window_(100, 150, 400, 300, 4, "More than 4096 points in file !!!", 30,
             "Only the first 4096 are loaded", 60, "O'K", 90, true, 1, key);
+  if (p.partial)
+    Window_(100, 150, 400, 300, 4, "The file ends inside a point !!!", 30,
+            "Its last abscissa is not loaded", 60, "O'K", 90, true, 1, key);
   return true;
 }

@@ -8,7 +8,8 @@
 void Save_();
 
 // Loads the file assigned to st.f (FileAttrib opens it there): offers to show its header,
-// then reads its points into both data columns from index 1 and sets the range. Returns
+// then reads its points into both data columns from index 1 and sets the range. A last
+// abscissa without its ordinate is not taken for a point; a window says so. Returns
 // false, with the data in memory untouched, for a file that cannot be read or holds fewer
 // than two points; the caller enters the curve view only after true.
 bool LoadSpectrum();

@@ -29,12 +29,6 @@ std::string &SettingsDirValue() {
   return dir;
 }
 
-std::string ParentDir(const std::string &path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool IsDirectory(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -59,7 +53,50 @@ std::string FindNoCase(const std::string &path) {
   return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
+// Regular files only, so that a FIFO cannot block and a device cannot feed bytes without end.
+bool MayOpen(const struct stat &st, bool writing) {
+  return S_ISREG(st.st_mode) && !(writing && IsReadOnly(st));
+}
+
 } // namespace
+
+std::string ParentDir(const std::string &path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsReadOnly(const struct stat &st) {
+  return (st.st_mode & 0222) == 0;
+}
+
+// Checked before opening, so that a device is not even opened, and again on the descriptor,
+// in case the name changed in between; O_NONBLOCK keeps that open from waiting on a FIFO.
+int OpenRegular(const std::string &path, int flags) {
+  bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !MayOpen(st, writing)) {
+    SetIoError(5);
+    return -1;
+  }
+  int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetIoError(OpenErrorCode(errno, path));
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !MayOpen(st, writing)) {
+    close(fd);
+    SetIoError(5);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if ((flags & O_TRUNC) && ftruncate(fd, 0) != 0) {
+    SetIoError(IoCode(errno, 5));
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 bool EqualNoCase(const std::string &a, const std::string &b) {
   if (a.size() != b.size()) return false;
@@ -164,7 +201,9 @@ void GetFTime(TextFile &f, int32_t &time) {
 
 bool Erase(const std::string &dosName) {
   std::string path = ExistingHostPath(dosName);
-  if (IsDirectory(path)) {
+  struct stat st;
+  bool readOnly = lstat(path.c_str(), &st) == 0 && IsReadOnly(st);
+  if (IsDirectory(path) || readOnly) {
     SetIoError(5);
     return false;
   }
@@ -177,8 +216,9 @@ bool Erase(const std::string &dosName) {
 
 bool FileExists(const std::string &dosName) {
   std::string path = ExistingHostPath(dosName);
-  if (path.empty() || IsDirectory(path)) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;

@@ -18,27 +18,38 @@ const std::string &SettingsDir();
 // it. Codes: 2 file not found, 3 path not found, 5 access denied, 100 read error,
 // 101 write error (disk full), 103 file not open, 104 not open for input, 105 not open for
 // output, 106 invalid number.
+// Only regular files are opened: a directory, FIFO, device or socket (also behind a
+// symbolic link) is refused with 5 at once, so that no reader blocks or reads without end.
+// A file without any write permission bit is read-only for every user, root included:
+// opening it for writing, rewriting or erasing it is refused with 5, as is a file the
+// process may not write.
 int IOResult();
 
 struct TextFile {
-  std::string name;       // the DOS name given to Assign
+  std::string name; // the DOS name given to Assign
   std::FILE *fp = nullptr;
   bool output = false;
-  std::string tempPath;   // set while a safe rewrite is under way
-  std::string finalPath;
+  std::string finalPath; // set while a safe rewrite is under way
+  std::string tempPath;  // its named temporary; empty while the new text has no name
   bool failed = false;
 };
 
 void Assign(TextFile &f, const std::string &dosName);
-void Reset(TextFile &f);       // open for reading
-void Rewrite(TextFile &f);     // create anew
+void Reset(TextFile &f);   // open for reading
+void Rewrite(TextFile &f); // create anew
 // Create anew without touching the old file: the text goes to a temporary file in the same
 // directory, which Close puts in the old file's place only when every write succeeded.
+// Until then the temporary has no name where the file system allows it, so a killed save
+// leaves nothing behind; where it must be named (".NAME.XXXXXX"), the next successful save
+// of the same file removes such leftovers.
 void RewriteSafe(TextFile &f);
 void Append(TextFile &f);
 void Close(TextFile &f);
 bool Eof(TextFile &f);
-std::string ReadLn(TextFile &f); // one line without its CR LF (or LF)
+// One line without its CR LF (or LF). At most maxLen characters of it are kept; the rest of
+// the line is read and dropped, so a line without end cannot exhaust memory.
+constexpr size_t kMaxLineLength = 4096;
+std::string ReadLn(TextFile &f, size_t maxLen = kMaxLineLength);
 void Write(TextFile &f, const std::string &text);
 void WriteLn(TextFile &f, const std::string &text = ""); // ends the line with CR LF
 
@@ -60,8 +71,13 @@ bool FileExists(const std::string &dosName);
 
 // Directory listing.
 enum : uint8_t {
-  ReadOnly = 0x01, Hidden = 0x02, SysFile = 0x04, VolumeID = 0x08, Directory = 0x10,
-  Archive = 0x20, AnyFile = 0x3F
+  ReadOnly = 0x01,
+  Hidden = 0x02,
+  SysFile = 0x04,
+  VolumeID = 0x08,
+  Directory = 0x10,
+  Archive = 0x20,
+  AnyFile = 0x3F
 };
 struct SearchRec {
   std::string Name; // as the directory lists it
@@ -80,7 +96,9 @@ extern int DosError;
 void FindFirst(const std::string &pattern, uint8_t attr, SearchRec &s);
 void FindNext(SearchRec &s);
 
-struct DateTime { int Year, Month, Day, Hour, Min, Sec; };
+struct DateTime {
+  int Year, Month, Day, Hour, Min, Sec;
+};
 void GetFTime(TextFile &f, int32_t &time);
 void GetFTime(BinFile &f, int32_t &time);
 void UnpackTime(int32_t time, DateTime &dt);

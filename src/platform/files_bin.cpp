@@ -3,20 +3,15 @@
 #include "platform/files_internal.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
 
-void Open(BinFile &f, const char *mode) {
+void Open(BinFile &f, int flags, const char *mode) {
   if (f.fp) Close(f);
-  std::string path = ExistingHostPath(f.name);
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    SetIoError(5);
-    return;
-  }
-  f.fp = std::fopen(path.c_str(), mode);
-  if (!f.fp) SetIoError(OpenErrorCode(errno, path));
+  int fd = OpenRegular(ExistingHostPath(f.name), flags);
+  if (fd >= 0) f.fp = fdopen(fd, mode);
 }
 
 } // namespace
@@ -25,10 +20,10 @@ void Assign(BinFile &f, const std::string &dosName) {
   f.name = dosName;
 }
 void Reset(BinFile &f) {
-  Open(f, "rb");
+  Open(f, O_RDONLY, "rb");
 }
 void Rewrite(BinFile &f) {
-  Open(f, "wb");
+  Open(f, O_WRONLY | O_CREAT | O_TRUNC, "wb");
 }
 
 void Close(BinFile &f) {

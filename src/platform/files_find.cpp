@@ -50,7 +50,7 @@ bool DosMatch(const std::string &name, const std::string &pattern) {
 uint8_t Attributes(const std::string &name, const struct stat &st) {
   uint8_t attr = S_ISDIR(st.st_mode) ? Directory : S_ISREG(st.st_mode) ? Archive : SysFile;
   if (name[0] == '.') attr |= Hidden;
-  if ((st.st_mode & 0222) == 0) attr |= ReadOnly;
+  if (IsReadOnly(st)) attr |= ReadOnly;
   return attr;
 }
 

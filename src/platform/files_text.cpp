@@ -3,68 +3,20 @@
 #include "platform/files_internal.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-bool OpenDescriptor(TextFile &f, const std::string &path, int flags, bool output) {
-  int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetIoError(OpenErrorCode(errno, path));
-    return false;
-  }
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    SetIoError(5);
-    return false;
-  }
+void OpenDescriptor(TextFile &f, const std::string &path, int flags, bool output) {
+  int fd = OpenRegular(path, flags);
+  if (fd < 0) return;
   f.fp = fdopen(fd, output ? "wb" : "rb");
   f.output = output;
   f.failed = false;
-  return true;
 }
 
 void CloseIfOpen(TextFile &f) {
   if (f.fp) Close(f);
-}
-
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// A symbolic link stays in place: the file it points to is the one replaced.
-std::string LinkTarget(const std::string &path) {
-  char *real = realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string target = real;
-  std::free(real);
-  return target;
-}
-
-// The temporary file is removed whenever the new text did not all reach the disk.
-void FinishSafeRewrite(TextFile &f) {
-  bool ok = !f.failed && std::fflush(f.fp) == 0 && fsync(fileno(f.fp)) == 0;
-  int err = errno;
-  if (std::fclose(f.fp) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && rename(f.tempPath.c_str(), f.finalPath.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    unlink(f.tempPath.c_str());
-    SetIoError(f.failed ? 101 : IoCode(err, 101));
-  }
 }
 
 } // namespace
@@ -88,39 +40,12 @@ void Append(TextFile &f) {
   OpenDescriptor(f, ExistingHostPath(f.name), O_WRONLY | O_APPEND, true);
 }
 
-void RewriteSafe(TextFile &f) {
-  CloseIfOpen(f);
-  std::string path = LinkTarget(ExistingHostPath(f.name));
-  struct stat old;
-  bool exists = stat(path.c_str(), &old) == 0;
-  if (exists && (S_ISDIR(old.st_mode) || access(path.c_str(), W_OK) != 0)) {
-    SetIoError(5);
-    return;
-  }
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string temp = dir + "." + path.substr(dir.size()) + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    SetIoError(OpenErrorCode(errno, path));
-    return;
-  }
-  fchmod(fd, exists ? old.st_mode & 07777 : NewFileMode());
-  f.fp = fdopen(fd, "wb");
-  f.output = true;
-  f.failed = false;
-  f.tempPath = name.data();
-  f.finalPath = path;
-}
-
 void Close(TextFile &f) {
   if (!f.fp) {
     SetIoError(103);
     return;
   }
-  if (!f.tempPath.empty()) {
+  if (!f.finalPath.empty()) {
     FinishSafeRewrite(f);
   } else if (std::fclose(f.fp) != 0 && f.output) {
     SetIoError(IoCode(errno, 101));
@@ -150,7 +75,7 @@ bool Eof(TextFile &f) {
   return false;
 }
 
-std::string ReadLn(TextFile &f) {
+std::string ReadLn(TextFile &f, size_t maxLen) {
   if (!f.fp) {
     SetIoError(103);
     return "";
@@ -160,10 +85,16 @@ std::string ReadLn(TextFile &f) {
     return "";
   }
   std::string line;
+  bool cut = false;
   int c;
-  while ((c = std::getc(f.fp)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  while ((c = std::getc(f.fp)) != EOF && c != '\n') {
+    if (line.size() < maxLen)
+      line.push_back(static_cast<char>(c));
+    else
+      cut = true;
+  }
   if (c == EOF && std::ferror(f.fp)) SetIoError(100);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 

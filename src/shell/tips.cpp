@@ -8,8 +8,9 @@
 #include "shell/state.h"
 
 namespace {
+constexpr size_t kTipLength = 255;
 const char *const kCredits1 = "c IonVista, spectrometer acquisition";
-const char *const kCredits2 = "c Rebuilt for Linux in 2026";
+const char *const kCredits2 = "c IonVista for Linux, 2026";
 
 // One line of the tip file, each next line half as likely as the one before.
 std::string TipFromFile() {
@@ -19,12 +20,11 @@ std::string TipFromFile() {
   if (IOResult() != 0) return "";
   std::string tip;
   do {
-    tip = ReadLn(tipfile);
+    tip = ReadLn(tipfile, kTipLength);
     if (IOResult() != 0) break;
   } while (!Eof(tipfile) && Random(10) >= 5);
   Close(tipfile);
   IOResult();
-  if (tip.size() > 255) tip.resize(255);
   return tip;
 }
 } // namespace

@@ -20,6 +20,7 @@
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "support/support.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(SpectrumFile, DataAreReadInFreeFormat) {
       {"1.5 2\n\t2.5\t3 4 5\n", true, {1.5, 2, 2.5, 3}}, // the rest of a line is skipped
       {"1\r\n2\r\n3\r\n4\r\n", true, {1, 2, 3, 4}},      // an ordinate may stand on the next line
       {"1 2\r\n3 4\r\n\r\n  \r\n", true, {1, 2, 3, 4}},  // trailing blank lines hold no point
-      {"1 2\r\n3", true, {1, 2, 3, 0}},
+      {"1 2\r\n3", false, {}}, // one point and an abscissa without its ordinate
   };
   for (const Case &c : cases) {
     Start("snap w Enter");
@@ -298,13 +299,16 @@ TEST_F(SpectrumFile, FailedSaveKeepsTheOldFileAndShowsTheCode) {
     const char *name;
     long sizeLimit; // 0: none
     const char *code;
+    mode_t mode;
   } cases[] = {
-      {"CURVE.dat", 30000, "101"}, // the disk fills up half-way through
-      {"nodir\\CURVE.dat", 0, "  3"},
+      {"CURVE.dat", 30000, "101", 0644}, // the disk fills up half-way through
+      {"nodir\\CURVE.dat", 0, "  3", 0644},
+      {"CURVE.dat", 0, "  5", 0444}, // read-only, also for root
   };
   for (const Case &c : cases) {
     Start("snap err Enter");
     WriteFileText("CURVE.dat", "old\r\n");
+    ASSERT_EQ(chmod("CURVE.dat", c.mode), 0);
     FillCurve(1, n__);
     st.filename__ = c.name;
     rlimit saved{};
@@ -321,7 +325,8 @@ TEST_F(SpectrumFile, FailedSaveKeepsTheOldFileAndShowsTheCode) {
     EXPECT_EQ(halt, -1) << c.name;
     EXPECT_EQ(ReadFileText("CURVE.dat"), "old\r\n") << c.name;
     EXPECT_EQ(DirEntries("."), std::vector<std::string>{"CURVE.dat"}) << c.name;
-    EXPECT_TRUE(SnapShowsIoError("err", c.code)) << c.name;
+    EXPECT_TRUE(SnapShowsIoError("err", c.code)) << c.name << " " << c.code;
+    chmod("CURVE.dat", 0644);
   }
 }
 
@@ -333,11 +338,14 @@ TEST_F(SpectrumFile, UnreadableFileLeavesTheDataAsTheyWere) {
       {"HUGE.DAT", "1e39 4\r\n", "106"},                              // beyond single precision
       {"LONG.DAT", nullptr, "106"},                                   // header past line 13
       {"MISSING.DAT", nullptr, "  2"},   {"SUB.DAT", nullptr, "  5"}, // a directory
+      {"PIPE.DAT", nullptr, "  5"}, // a FIFO: its open would wait for a writer
   };
   std::string header;
   for (int k = 1; k <= 14; k++) header += "< note\r\n";
   WriteFileText("LONG.DAT", header + "1 2\r\n3 4\r\n");
   ASSERT_EQ(mkdir("SUB.DAT", 0755), 0);
+  ASSERT_EQ(mkfifo("PIPE.DAT", 0644), 0);
+  Watchdog watchdog(20);
   std::string numbers;
   for (int k = 1; k <= 13; k++) numbers += std::to_string(k) + " 0.5\r\n";
   for (const Case &c : cases) {
@@ -353,6 +361,27 @@ TEST_F(SpectrumFile, UnreadableFileLeavesTheDataAsTheyWere) {
     EXPECT_TRUE(DataInMemory() == before) << c.name;
     EXPECT_EQ(st.comm[1], "< old") << c.name;
     EXPECT_TRUE(SnapShowsIoError("err", c.code)) << c.name;
+  }
+  EXPECT_FALSE(watchdog.fired()) << "a load waited";
+}
+
+// The whole points load; the abscissa at the end has no ordinate and makes no point.
+TEST_F(SpectrumFile, FileEndingInsideAPointLoadsItsWholePoints) {
+  for (const char *end : {"4.5", "4.5\r\n", "4.5  \r\n\r\n"}) {
+    WriteFileText("CUT.DAT", std::string("1.5 10\r\n2.5 20\r\n3.5 30\r\n") + end);
+    Start("snap part Enter");
+    FillCurve(1, 6);
+    EXPECT_EQ(Load("CUT.DAT"), -1) << end;
+    EXPECT_TRUE(loaded_) << end;
+    EXPECT_EQ(st.endplot, 3) << end;
+    EXPECT_EQ(st.i__, 3) << end;
+    EXPECT_DOUBLE_EQ(st.c[3].y, 30) << end;
+    EXPECT_DOUBLE_EQ(st.voltstep__, 1) << end;
+    EXPECT_EQ(st.c[4].x, 0) << end;
+    EXPECT_DOUBLE_EQ((*st.Ar)[4], 16) << end << ": no ordinate was made up";
+    EXPECT_TRUE(SnapShows("part", 400, "The file ends inside a point !!!",
+                          "Its last abscissa is not loaded"))
+        << end;
   }
 }
 

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <set>
 #include <signal.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +24,36 @@ std::set<std::string> Entries(const std::string &dir) {
   SearchRec s;
   for (FindFirst(dir + "/*", AnyFile, s); DosError == 0; FindNext(s)) names.insert(s.Name);
   return names;
+}
+
+// Runs body in a child that a blocked open or an endless read cannot keep: the child is
+// killed after a few seconds. Its exit code, or -1 when it did not end by itself.
+int InChild(const std::function<int()> &body) {
+  pid_t child = fork();
+  if (child == 0) {
+    alarm(3);
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+mode_t ModeOf(const std::string &path) {
+  struct stat st {};
+  lstat(path.c_str(), &st);
+  return st.st_mode;
+}
+
+// The lines ReadLn returns with this limit.
+std::vector<std::string> LinesOf(const std::string &path, size_t maxLen) {
+  TextFile f;
+  Assign(f, path);
+  Reset(f);
+  std::vector<std::string> lines;
+  while (!Eof(f)) lines.push_back(ReadLn(f, maxLen));
+  Close(f);
+  return lines;
 }
 
 class FilesTest : public testing::Test {
@@ -168,6 +200,247 @@ TEST_F(FilesTest, SafeRewriteThatFailsHalfWayLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 101);
   EXPECT_EQ(ReadFileText(path), old);
   EXPECT_EQ(Entries(dir), std::set<std::string>{"spectrum.dat"});
+}
+
+TEST_F(FilesTest, OverlongLinesKeepTheirStartAndTheNextLineIsRead) {
+  struct Case {
+    std::string text;
+    size_t maxLen;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"abc\r\nd", 3, {"abc", "d"}},
+      {"ab\r\nd\n", 3, {"ab", "d"}},
+      {"abcd\r\nnext\r\n", 3, {"abc", "nex"}},
+      {"ab\rcd\nx", 3, {"ab\r", "x"}},
+      {std::string(5000, 'z') + "\r\nnext", kMaxLineLength, {std::string(4096, 'z'), "next"}},
+  };
+  for (const Case &c : cases) {
+    WriteFileText(dir + "/long.txt", c.text);
+    EXPECT_EQ(LinesOf(dir + "/long.txt", c.maxLen), c.lines) << c.text.substr(0, 20);
+    EXPECT_EQ(IOResult(), 0);
+  }
+}
+
+// Root may write any file; a file without write permission bits is refused all the same.
+TEST_F(FilesTest, ReadOnlyFileIsNeitherWrittenNorErased) {
+  const std::string path = dir + "/ionvista.ini";
+  struct Case {
+    const char *what;
+    std::function<void()> op;
+  } cases[] = {
+      {"safe rewrite",
+       [&] {
+         TextFile f;
+         Assign(f, path);
+         RewriteSafe(f);
+         WriteLn(f, "new");
+         Close(f);
+       }},
+      {"rewrite",
+       [&] {
+         TextFile f;
+         Assign(f, path);
+         Rewrite(f);
+         WriteLn(f, "new");
+         Close(f);
+       }},
+      {"append",
+       [&] {
+         TextFile f;
+         Assign(f, path);
+         Append(f);
+         WriteLn(f, "new");
+         Close(f);
+       }},
+      {"untyped rewrite",
+       [&] {
+         BinFile b;
+         Assign(b, path);
+         Rewrite(b);
+         BlockWrite(b, "new", 3);
+         Close(b);
+       }},
+      {"erase", [&] { Erase(path); }},
+  };
+  for (mode_t mode : {0444, 0400, 0555}) {
+    for (const Case &c : cases) {
+      WriteFileText(path, "old\r\n");
+      ASSERT_EQ(chmod(path.c_str(), mode), 0);
+      c.op();
+      EXPECT_EQ(IOResult(), 5) << c.what << " " << std::oct << mode;
+      EXPECT_EQ(ReadFileText(path), "old\r\n") << c.what << " " << std::oct << mode;
+      EXPECT_EQ(ModeOf(path) & 07777, mode) << c.what;
+      EXPECT_EQ(Entries(dir), std::set<std::string>{"ionvista.ini"}) << c.what;
+      EXPECT_EQ(LinesOf(path, kMaxLineLength), std::vector<std::string>{"old"}) << "still read";
+      chmod(path.c_str(), 0644);
+    }
+  }
+  // The listing calls read-only exactly the files that are refused.
+  for (mode_t mode : {0444, 0400, 0644, 0200, 0666}) {
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    SearchRec s;
+    FindFirst(path, AnyFile, s);
+    ASSERT_EQ(DosError, 0);
+    EXPECT_EQ((s.Attr & ReadOnly) != 0, (mode & 0222) == 0) << std::oct << mode;
+  }
+}
+
+// A FIFO would block the open, /dev/zero would feed a line without end: both are refused.
+TEST_F(FilesTest, WhatIsNotARegularFileIsRefusedAtOnce) {
+  const std::string fifo = dir + "/fifo.ini", zero = dir + "/zero.ini", toFifo = dir + "/to.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), toFifo.c_str()), 0);
+  struct Op {
+    const char *what;
+    std::function<void(const std::string &)> op;
+  } ops[] = {
+      {"read",
+       [](const std::string &p) {
+         TextFile f;
+         Assign(f, p);
+         Reset(f);
+         for (int k = 0; k < 3 && !Eof(f); k++) ReadLn(f);
+       }},
+      {"rewrite",
+       [](const std::string &p) {
+         TextFile f;
+         Assign(f, p);
+         Rewrite(f);
+       }},
+      {"append",
+       [](const std::string &p) {
+         TextFile f;
+         Assign(f, p);
+         Append(f);
+       }},
+      {"safe rewrite",
+       [](const std::string &p) {
+         TextFile f;
+         Assign(f, p);
+         RewriteSafe(f);
+         WriteLn(f, "new");
+         Close(f);
+       }},
+      {"untyped read",
+       [](const std::string &p) {
+         BinFile b;
+         Assign(b, p);
+         Reset(b);
+         char buf[64];
+         BlockRead(b, buf, sizeof buf);
+       }},
+      {"untyped rewrite",
+       [](const std::string &p) {
+         BinFile b;
+         Assign(b, p);
+         Rewrite(b);
+       }},
+  };
+  for (const std::string &path : {fifo, zero, toFifo}) {
+    for (const Op &o : ops) {
+      // A safe rewrite over /dev/zero would replace the device if it went wrong.
+      if (path == zero && std::string(o.what) == "safe rewrite") continue;
+      EXPECT_EQ(InChild([&] {
+                  o.op(path);
+                  return IOResult();
+                }),
+                5)
+          << o.what << " " << path;
+    }
+    EXPECT_EQ(InChild([&] { return FileExists(path) ? 1 : 0; }), 0) << path;
+  }
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+  EXPECT_TRUE(S_ISLNK(ModeOf(zero)));
+  EXPECT_TRUE(S_ISLNK(ModeOf(toFifo)));
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"fifo.ini", "to.ini", "zero.ini"}));
+}
+
+// Until Close the new text has no name, so a save killed half-way leaves nothing behind.
+TEST_F(FilesTest, SafeRewriteShowsNoNewNameUntilClosed) {
+  int probe = open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files";
+  close(probe);
+  WriteFileText(dir + "/old.dat", "old\r\n");
+  mode_t mask = umask(022);
+  for (const char *name : {"old.dat", "new.dat"}) {
+    std::set<std::string> before = Entries(dir);
+    TextFile f;
+    Assign(f, dir + "/" + name);
+    RewriteSafe(f);
+    for (int k = 0; k < 2000; k++) WriteLn(f, "1.000 2.000000");
+    EXPECT_EQ(Entries(dir), before) << name;
+    Close(f);
+    EXPECT_EQ(IOResult(), 0) << name;
+    before.insert(name);
+    EXPECT_EQ(Entries(dir), before) << name;
+    EXPECT_EQ(ReadFileText(dir + "/" + name).size(), 2000u * 16) << name;
+  }
+  umask(mask);
+  EXPECT_EQ(ModeOf(dir + "/new.dat") & 0777, 0644u);
+}
+
+TEST_F(FilesTest, SaveRemovesTheLeftoversOfItsOwnEarlierSaves) {
+  const std::string path = dir + "/ionvista.ini";
+  WriteFileText(path, "old\r\n");
+  const std::set<std::string> leftovers = {".ionvista.ini.AbC123", ".ionvista.ini.zz0099"};
+  const std::set<std::string> others = {
+      ".ionvista.ini.keep",    "x.ionvista.ini.AbC123", ".ionvista.ini.AbC12",
+      ".ionvista.ini.AbC1234", ".ionvista.ini.AbC-12",  ".IONVISTA.INI.AbC123",
+      "ionvista.ini.AbC123",   ".mass.ini.AbC123",      ".ionvista.ini.AbC123.bak",
+  };
+  for (const std::string &name : leftovers) WriteFileText(dir + "/" + name, "half");
+  for (const std::string &name : others) WriteFileText(dir + "/" + name, "mine");
+  ASSERT_EQ(mkdir((dir + "/.ionvista.ini.Dir123").c_str(), 0755), 0);
+  TextFile f;
+  Assign(f, path);
+  RewriteSafe(f);
+  WriteLn(f, "new");
+  Close(f);
+  EXPECT_EQ(IOResult(), 0);
+  std::set<std::string> expected = others;
+  expected.insert({"ionvista.ini", ".ionvista.ini.Dir123"});
+  EXPECT_EQ(Entries(dir), expected);
+  for (const std::string &name : others) EXPECT_EQ(ReadFileText(dir + "/" + name), "mine") << name;
+  EXPECT_EQ(ReadFileText(path), "new\r\n");
+}
+
+// Without /proc the unnamed file cannot be linked into place; the save still succeeds, and a
+// full disk still leaves the old file. The child hides /proc in a mount namespace of its own.
+TEST_F(FilesTest, SafeRewriteWorksWithoutProc) {
+  const std::string path = dir + "/spectrum.dat";
+  std::string written;
+  for (int k = 0; k < 2000; k++) written += std::to_string(k) + " 2.25\r\n";
+  struct Case {
+    rlim_t sizeLimit; // 0: none
+    int code;
+  } cases[] = {{0, 0}, {4096, 101}};
+  for (const Case &c : cases) {
+    WriteFileText(path, "old\r\n");
+    chmod(path.c_str(), 0640);
+    int result = InChild([&] {
+      if (unshare(CLONE_NEWNS) != 0 ||
+          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+        return 77;
+      signal(SIGXFSZ, SIG_IGN);
+      if (c.sizeLimit) {
+        rlimit limit{c.sizeLimit, c.sizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      TextFile f;
+      Assign(f, path);
+      RewriteSafe(f);
+      for (int k = 0; k < 2000; k++) WriteLn(f, std::to_string(k) + " 2.25");
+      Close(f);
+      return IOResult();
+    });
+    if (result == 77) GTEST_SKIP() << "no mount namespace to hide /proc in";
+    EXPECT_EQ(result, c.code) << c.sizeLimit;
+    EXPECT_EQ(ReadFileText(path), c.code == 0 ? written : "old\r\n") << c.sizeLimit;
+    EXPECT_EQ(ModeOf(path) & 0777, 0640u);
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"spectrum.dat"}) << c.sizeLimit;
+  }
 }
 
 TEST_F(FilesTest, FindListsMatchesByPatternAndMask) {

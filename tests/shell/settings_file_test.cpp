@@ -3,11 +3,13 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/settings_file.h"
 #include "shell/state.h"
 #include "support/support.h"
+#include "support/watchdog.h"
 
 namespace {
 std::vector<std::string> Lines(const std::string &text) {
@@ -175,4 +177,34 @@ TEST_F(SettingsFile, NoFileAnywhereSaysSoOnTheScreen) {
   EXPECT_FALSE(std::ifstream(Started().settingsDir + "/ionvista.ini").good());
   EXPECT_FALSE(std::ifstream(work_ + "/ionvista.ini").good());
 }
+
+// A FIFO would hold start-up in its open: it counts as no settings file, and it stays.
+TEST_F(SettingsFile, SettingsFileThatIsNoFileIsNeitherReadNorReplaced) {
+  MachineOptions opt;
+  opt.settingsDir = FreshDir("settings");
+  const std::string fifo = opt.settingsDir + "/ionvista.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  Watchdog watchdog(20);
+  EXPECT_EQ(RunProgram("Right Enter Enter", opt), 3);
+  EXPECT_EQ(st.kkk, 0);
+  std::string before = LogText();
+  IniFile(1);
+  EXPECT_NE(LogText().find("tone 500", before.size()), std::string::npos);
+  EXPECT_FALSE(watchdog.fired()) << "the settings file's open waited";
+  struct stat s {};
+  ASSERT_EQ(lstat(fifo.c_str(), &s), 0);
+  EXPECT_TRUE(S_ISFIFO(s.st_mode));
+}
+
+// Root may write any file; one without write permission bits is kept all the same, and the
+// window waits for a key.
+TEST_F(SettingsFile, ReadOnlySettingsFileIsKept) {
+  MachineOptions opt = WithSettings("FALSE\r\n");
+  ASSERT_EQ(chmod((opt.settingsDir + "/ionvista.ini").c_str(), 0444), 0);
+  EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
+  EXPECT_FALSE(st.ShowY);
+  EXPECT_EQ(RunUntilHalt([] { IniFile(1); }), 3);
+  EXPECT_EQ(ReadFileText(opt.settingsDir + "/ionvista.ini"), "FALSE\r\n");
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <sys/stat.h>
 
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -9,6 +11,7 @@
 #include "shell/state.h"
 #include "shell/tips.h"
 #include "support/support.h"
+#include "support/watchdog.h"
 
 namespace {
 void TipFile(const std::string &text) {
@@ -63,6 +66,36 @@ TEST(Tips, EachNextLineIsHalfAsLikely) {
   EXPECT_GT(counts[1], counts[2] * 3 / 2);
   EXPECT_GT(counts[2], 0);
   EXPECT_GT(counts[3], 0);
+}
+
+// A FIFO would hold start-up in its open: it is taken for a missing tip file, with the same
+// draws and the same tips.
+TEST(Tips, TipFileThatIsNoFileCountsAsMissing) {
+  StartMachine("");
+  std::vector<std::string> missing;
+  for (uint32_t seed = 1; seed <= 40; seed++) {
+    RandSeed = seed * 7919;
+    missing.push_back(ChooseTip(""));
+  }
+  ASSERT_EQ(mkfifo((Started().settingsDir + "/tipofday.ini").c_str(), 0644), 0);
+  Watchdog watchdog(20);
+  for (uint32_t seed = 1; seed <= 40; seed++) {
+    RandSeed = seed * 7919;
+    EXPECT_EQ(ChooseTip(""), missing[seed - 1]) << seed;
+  }
+  EXPECT_FALSE(watchdog.fired()) << "the tip file's open waited";
+}
+
+TEST(Tips, OverlongLineKeepsItsFirst255CharactersAndTheNextLineIsRead) {
+  StartMachine("");
+  TipFile(std::string(1 << 20, 'x') + "\r\nsecond\r\n");
+  std::set<std::string> fromFile;
+  for (uint32_t seed = 1; seed <= 40; seed++) {
+    RandSeed = seed * 7919;
+    std::string tip = ChooseTip("");
+    if (tip.rfind("      Today is  ", 0) != 0 && tip.rfind("c ", 0) != 0) fromFile.insert(tip);
+  }
+  EXPECT_EQ(fromFile, (std::set<std::string>{std::string(255, 'x'), "second"}));
 }
 
 TEST(Tips, LeadingSmallCGetsItsRing) {
