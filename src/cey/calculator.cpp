@@ -47,13 +47,15 @@ struct CalcRun {
   double r = 0;
   bool firstPass = true;
   bool memoryShown = false;
+  // Item 4 keeps its result text once chosen, also when the result is 0 or a is 0.
+  bool relativeShown = false;
 };
 
 void CalcTexts(CalcRun &run) {
   st.s[1] = cp866("Калькулятор             ");
   st.s[2] = Operand("a=", st.ACalc);
   st.s[3] = Operand("b=", st.BCalc);
-  if (run.r == 0) st.s[4] = cp866("b относительно a, %");
+  if (!run.relativeShown) st.s[4] = cp866("b относительно a, %");
   if (run.firstPass) {
     st.s[5] = cp866("Деление    a/b=");
     st.s[6] = cp866("Умножение  a*b=");
@@ -89,6 +91,7 @@ void CalcAction(int sel, CalcRun &run) {
   case 4:
     if (st.ACalc != 0) r = st.BCalc * (100 / st.ACalc);
     st.s[4] = Result("b*100/a=  ", r, 4, " %");
+    run.relativeShown = true;
     break;
   case 5:
     if (st.BCalc != 0) r = st.ACalc / st.BCalc;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cey/scan_loop.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
+#include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/port.h"
 #include "platform/runtime.h"
@@ -22,13 +24,44 @@ void DemonstrationNotice() {
   BackGround1(200, 150, 435, 230, 0);
 }
 
+constexpr size_t ReasonWidth = 52; // characters a line of the no-board window holds
+
+// A reason too long for one line goes on in a second (a long device path must be read
+// whole): broken at a blank when the rest then fits, else where the first line is full.
+std::string ReasonOverflow(std::string &line) {
+  if (line.size() <= ReasonWidth) return "";
+  size_t cut = line.rfind(' ', ReasonWidth);
+  size_t next = cut == std::string::npos ? 0 : cut + 1;
+  if (cut == std::string::npos || cut == 0 || line.size() - next > ReasonWidth)
+    cut = next = ReasonWidth;
+  std::string rest = line.substr(next, ReasonWidth);
+  line.resize(cut);
+  return rest;
+}
+
 // The operator said yes, but the port reaches no board: say why, then demonstrate.
 void NoBoardNotice(const std::string &why) {
+  const std::string title = cp866("Устройство не отвечает:");
+  const std::string demo = cp866("программа будет работать в демонстрационном режиме!");
+  std::string reason = why;
+  std::string more = ReasonOverflow(reason);
   char key;
-  BackGround1(110, 150, 530, 240, 1);
-  Window_(110, 150, 530, 240, 4, cp866("Устройство не отвечает:"), 15, why.substr(0, 52), 35,
-          cp866("программа будет работать в демонстрационном режиме!"), 55, true, 1, key);
-  BackGround1(110, 150, 530, 240, 0);
+  if (more.empty()) {
+    BackGround1(110, 150, 530, 240, 1);
+    Window_(110, 150, 530, 240, 4, title, 15, reason, 35, demo, 55, true, 1, key);
+    BackGround1(110, 150, 530, 240, 0);
+    return;
+  }
+  // Four lines: the window grows by one line and its last line is written under it.
+  BackGround1(110, 150, 535, 255, 1);
+  Window_(110, 150, 530, 250, 4, title, 15, reason, 31, more, 43, false, 1, key);
+  TextSettingsType text;
+  GetTextSettings(text);
+  SetTextJustify(CenterText, TopText);
+  OutTextXY(320, 150 + 63, demo);
+  SetTextJustify(text.Horiz, text.Vert);
+  ReadKey();
+  BackGround1(110, 150, 0, 0, 0);
 }
 } // namespace
 
@@ -120,8 +153,7 @@ double DemoPeak(double centre, double sharpness, double amplitude, double x) {
 }
 
 int DemoReading(int p, int k, int scanDir) {
-  // A fresh state has no subscan count yet; one keeps the lead offset finite.
-  int n = std::max(st.NumberPerPoint, 1);
+  int n = SubscansPerPoint();
   double x = st.c[p].x + st.Forward_ * 0.004 * scanDir * k / n;
   if (st.ForCalc == 'y') Randomize();
   double s = 0;

@@ -54,7 +54,8 @@ std::optional<double> NeighbourMean(int t, int reach) {
 
 // The signal-to-noise figure in the box's four places, "--" when it is undefined.
 std::string SignalToNoise(double lo) {
-  int reach = std::max(st.NoiseInt, 1);
+  // Neighbours beyond the whole point array add nothing, and the sums of indices stay in int.
+  int reach = std::clamp(st.NoiseInt, 1, n__);
   double D = 0, N = 0;
   for (int t = st.beginplot; t <= st.endplot; t += reach) {
     std::optional<double> mean = NeighbourMean(t, reach);

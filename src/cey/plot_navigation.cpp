@@ -6,6 +6,7 @@
 
 #include "cey/cursor.h"
 #include "cey/curve_plot.h"
+#include "cey/scan_loop.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
@@ -119,25 +120,27 @@ void ShowScanNumber() {
           key);
 }
 
-void RemoveUnfinishedScan(CurveState &cs) {
+bool RemoveUnfinishedScan(CurveState &cs) {
   // The accumulator holds points 1..n__ only.
   const int first = std::max(st.beginplot, 1), last = std::min(st.endplot, n__);
   bool touched = false;
   for (int k = first; k <= last; k++) touched = touched || st.c[k].i != 0;
   if (!touched) {
     Beep(500, 200);
-    return;
+    return false;
   }
   st.ScanNumber--;
-  const double divisor = 1024.0 * st.NumberPerPoint;
   for (int k = first; k <= last; k++) {
     PlotPoint(cs, k, 0);
-    if (!st.OscilloBool && st.ScanNumber != 0) {
-      (*st.Ar)[k] -= st.c[k].i / divisor;
-      st.c[k].y = (*st.Ar)[k] * st.Scale / st.ScanNumber;
+    // Taken out exactly as it went in, also when it was the only scan: an accumulator
+    // must never hold readings its scan count does not.
+    if (!st.OscilloBool) {
+      (*st.Ar)[k] -= ScanValue(st.c[k].i);
+      st.c[k].y = ShownOrdinate(k);
     }
     st.c[k].i = 0;
     PlotPoint(cs, k, 15);
   }
   ShowScanNumber();
+  return true;
 }

@@ -8,4 +8,6 @@ void ViewCurve(CurveState &cs);
 // shown (the cursor then wraps).
 bool PageButtons(CurveState &cs);
 void ShowScanNumber();
-void RemoveUnfinishedScan(CurveState &cs);
+// Takes the running scan's counts out of the accumulator; false (with a beep) when the
+// range holds none.
+bool RemoveUnfinishedScan(CurveState &cs);

@@ -2,6 +2,13 @@
 #pragma once
 #include "cey/curve_state.h"
 
+// Sub-scans per point as a scan takes them, within what the working arrays hold.
+int SubscansPerPoint();
+// What a scan adds to a point's accumulator for its count; taking the scan out subtracts
+// the same value.
+double ScanValue(int count);
+// The ordinate shown for point p: its accumulator averaged over the scans begun.
+double ShownOrdinate(int p);
 // Measures point p: sub-scans in cycles, outliers, least squares, the accumulator and the
 // displayed ordinate.
 void ScanPoint(CurveState &cs, int p);

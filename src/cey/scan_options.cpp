@@ -2,9 +2,6 @@
 // edited in place.
 #include "cey/scan_options.h"
 
-#include <climits>
-#include <cstdlib>
-
 #include "grafik/field_editors.h"
 #include "grafik/field_labels.h"
 #include "grafik/menu_panels.h"
@@ -76,11 +73,6 @@ void Toggle(bool &flag) {
   char key = ReadKey();
   if (key == 0) ReadKey();
   if (key == ' ') flag = !flag;
-}
-
-// A value read from the settings file may be the one integer whose magnitude has no int.
-int Magnitude(int v) {
-  return v == INT_MIN ? INT_MAX : std::abs(v);
 }
 
 void EditOption(int sel) {

@@ -73,12 +73,7 @@ bool PerformItem(CurveState &cs, int n, bool &alternate) {
     }
     StartMeasurement(cs);
     break;
-  case 2:
-    cs.Halted = true;
-    // Only after a completed scan does Stop take the running one out; otherwise Continue
-    // goes on with the same scan, which must not be counted twice.
-    cs.PartialScan = cs.ScanDone;
-    break;
+  case 2: cs.Halted = true; break;
   case 3: ContinueMeasurement(cs); break;
   case 4:
     Calibration(cs.CalibrDone);
@@ -173,8 +168,17 @@ void LeaveCurve(CurveState &cs) {
   st.Nachalo = st.c[st.beginplot].x;
 }
 
+// Takes the running scan out and puts the run back at its first point: Continue then
+// measures that scan whole again and counts it once. Only a scan actually taken out is
+// counted again, so a Stop on a finished measurement adds no scan that never ran.
+void TakeOutUnfinishedScan(CurveState &cs) {
+  if (RemoveUnfinishedScan(cs)) cs.PartialScan = true;
+  if (cs.ScanDir == 1) cs.ScanPos = st.beginplot;
+  if (cs.ScanDir == -1) cs.ScanPos = st.endplot;
+}
+
 void ApplyCalibration(CurveState &cs) {
-  RemoveUnfinishedScan(cs);
+  TakeOutUnfinishedScan(cs);
   ShiftEnergyScale();
   CeyProc(1);
   ClearCounts();
@@ -200,11 +204,10 @@ void Measurement(CurveState &cs) {
         return;
       }
       step = Draw;
+      // Before the first scan is complete, Stop keeps that scan: Continue goes on with it.
       if (cs.Halted && cs.ScanDone) {
-        RemoveUnfinishedScan(cs);
+        TakeOutUnfinishedScan(cs);
         ShowScanNumber();
-        if (cs.ScanDir == 1) cs.ScanPos = st.beginplot;
-        if (cs.ScanDir == -1) cs.ScanPos = st.endplot;
         step = Cursor;
       }
       break;

@@ -1,6 +1,7 @@
 // One point's acquisition: sub-scans in cycles, the outlier test, the sub-scan box, the
 // least-squares option and the accumulator.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int MaxSubscans = 32; // what the working arrays hold
-
 // The working storage of one point, recreated for every point.
 struct PointWork {
   int n = 1;      // sub-scans per cycle
@@ -34,10 +33,6 @@ struct PointWork {
   double intercept = 0, slope = 0;
 };
 
-// Settings read from a file may lie outside what the menus allow; the arrays must hold them.
-int SubscansPerCycle() {
-  return std::clamp(st.NumberPerPoint, 1, MaxSubscans);
-}
 int CyclesPerPoint() {
   return std::clamp(st.cycle, 1, MaxSubscans);
 }
@@ -54,13 +49,26 @@ void OutOfRangeWarning() {
             cp866("Выход из программы  O'K"), 90, true, 1, key);
 }
 
+// Waits and time coordinates of a sub-scan delay near the end of int stay within int.
+int Bounded(double ms) {
+  return static_cast<int>(std::min<double>(Round(ms), INT_MAX));
+}
+
 int SubscanWait(int k) {
-  return st.Delay2 >= 0 ? st.Delay2 : static_cast<int>(Round(std::abs(st.Delay2) / double(k)));
+  return st.Delay2 >= 0 ? st.Delay2 : Bounded(std::fabs(double(st.Delay2)) / k);
 }
 
 int SubscanTime(const PointWork &w, int k) {
   if (st.Delay2 >= 0) return k;
-  return static_cast<int>(Round(w.t[k - 1] + std::abs(st.Delay2) / double(k)));
+  return Bounded(w.t[k - 1] + std::fabs(double(st.Delay2)) / k);
+}
+
+// The point's settling wait: the main delay and the extra time the panel left for the
+// first point, added without overflow.
+void Settle(CurveState &cs) {
+  Delay(static_cast<int>(
+      std::clamp<int64_t>(int64_t(st.Delay1) + cs.ExtraDelay, INT32_MIN, INT32_MAX)));
+  cs.ExtraDelay = 0;
 }
 
 // Clears the cycle; with the board, loads the point's code and lets it settle.
@@ -70,8 +78,7 @@ void RestartCycle(CurveState &cs, PointWork &w, int p) {
   w.CycleSum[w.cyc] = 0;
   if (!st.DevicePresent) return;
   WriteDAC(DACCode(p));
-  Delay(st.Delay1 + cs.ExtraDelay);
-  cs.ExtraDelay = 0;
+  Settle(cs);
 }
 
 // The sub-scans of one cycle; false when a key abandoned the point.
@@ -100,10 +107,11 @@ bool MeasureCycle(CurveState &cs, PointWork &w, int p) {
 // Steps the DAC ahead of the next point in the direction of the scan.
 void LeadStep(const CurveState &cs, int p) {
   if (st.Forward_ == 0 || !st.DevicePresent) return;
-  int code = (p - 1) * st.DACstep + cs.ScanDir * st.Forward_;
+  // A lead step near the end of int lies far outside the converter: no load.
+  int64_t code = int64_t(p - 1) * st.DACstep + int64_t(cs.ScanDir) * st.Forward_;
   if (st.Calc) code = 4095 - code;
   if (code <= 0 || code >= 4096) return;
-  WriteDAC(code);
+  WriteDAC(static_cast<int>(code));
   Delay(st.Delay3);
 }
 
@@ -182,22 +190,34 @@ void Accumulate(int p, const PointWork &w) {
   int32_t total = 0;
   for (int k = 1; k <= w.cycles; k++) total += w.CycleSum[k];
   st.c[p].i = static_cast<int>(Round(double(total) / w.cycles));
-  double count = double(st.c[p].i) / (w.n * 1024.0);
+  double value = ScanValue(st.c[p].i);
   if (st.OscilloBool) {
-    (*st.Ar)[p] = count;
-    st.c[p].y = count;
+    (*st.Ar)[p] = value;
+    st.c[p].y = value;
     return;
   }
-  (*st.Ar)[p] += count;
-  // Before the first scan is counted there is nothing to average over.
-  st.c[p].y = (*st.Ar)[p] * st.Scale / std::max(st.ScanNumber, 1);
+  (*st.Ar)[p] += value;
+  st.c[p].y = ShownOrdinate(p);
 }
 
 } // namespace
 
+int SubscansPerPoint() {
+  return std::clamp(st.NumberPerPoint, 1, MaxSubscans);
+}
+
+double ScanValue(int count) {
+  return count / (SubscansPerPoint() * 1024.0);
+}
+
+double ShownOrdinate(int p) {
+  // Before the first scan is counted there is nothing to average over.
+  return (*st.Ar)[p] * st.Scale / std::max(st.ScanNumber, 1);
+}
+
 void ScanPoint(CurveState &cs, int p) {
   PointWork w;
-  w.n = SubscansPerCycle();
+  w.n = SubscansPerPoint();
   w.cycles = CyclesPerPoint();
   while (w.cyc < w.cycles) {
     w.cyc++;
@@ -213,7 +233,5 @@ void ScanPoint(CurveState &cs, int p) {
     if (st.LeastSqrBool) LeastSquares(cs, w);
   }
   Accumulate(p, w);
-  if (st.DevicePresent) return;
-  Delay(st.Delay1 + cs.ExtraDelay);
-  cs.ExtraDelay = 0;
+  if (!st.DevicePresent) Settle(cs);
 }

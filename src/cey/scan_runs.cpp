@@ -179,6 +179,9 @@ void FinishMeasurement(CurveState &cs, bool backward) {
   cs.Halted = true;
   cs.FinishScan = 0;
   cs.ScanPos = backward ? st.beginplot : st.endplot;
+  // Nothing is left to resume: Continue begins the next scan as a new run, counted like
+  // any other, instead of measuring the finished run's last point once more.
+  cs.ScanDir = 0;
   ClearCounts();
 }
 

@@ -2,7 +2,9 @@
 // with arrow-key steps, integers with limits, and the caret they blink while waiting.
 #include "grafik/field_editors.h"
 
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "grafik/message_windows.h"
@@ -218,4 +220,8 @@ void Position(int level, int item, int col, double step, int value, int width, d
     result = static_cast<int>(n);
   else
     Beep(200, 100);
+}
+
+int Magnitude(int v) {
+  return v == INT_MIN ? INT_MAX : std::abs(v);
 }

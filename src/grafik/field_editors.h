@@ -15,3 +15,6 @@ void ReadInt(int level, int item, int col, std::string text, double step, double
 // leaves result as it was.
 void Position(int level, int item, int col, double step, int value, int width, double min,
               double max, int &result);
+// An integer without its sign, for fields that drop it; the one value whose magnitude no
+// int holds becomes the largest int.
+int Magnitude(int v);

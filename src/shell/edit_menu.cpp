@@ -153,7 +153,7 @@ void PixelProperties() {
     if (choice == 0) break;
     if (choice == 1) {
       Position(3, 1, 14, 1, st.Radius, 2, -1, -1, st.Radius);
-      st.Radius = std::abs(st.Radius);
+      st.Radius = Magnitude(st.Radius);
     }
     if (choice == 2) Position(3, 2, 14, 10, st.BeginAngle, 2, -1, 360, st.BeginAngle);
     if (choice == 3) Position(3, 3, 14, 10, st.EndAngle, 2, -1, 360, st.EndAngle);

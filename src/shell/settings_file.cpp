@@ -1,6 +1,9 @@
 // The settings file: 38 lines in a fixed order, written or read back in that order.
 #include "shell/settings_file.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -85,15 +88,21 @@ struct SettingsLine {
     double r = k < words.size() ? Val(words[k], code) : 0;
     if (code == 0) v = r;
   }
+  // A value beyond the single range would become an infinity that cannot be written back.
   void Real(size_t k, float &v) const {
     double r = v;
     Real(k, r);
-    v = static_cast<float>(r);
+    if (std::fabs(r) <= FLT_MAX) v = static_cast<float>(r);
   }
   template <typename T> void Int(size_t k, T &v, long lo = INT32_MIN, long hi = INT32_MAX) const {
     int code = 1;
     long n = k < words.size() ? ValInt(words[k], code) : 0;
     if (code == 0 && n >= lo && n <= hi) v = static_cast<T>(n);
+  }
+  // A count the scan's working arrays must hold: kept within 1..MaxSubscans.
+  void Count(size_t k, int &v) const {
+    Int(k, v);
+    v = std::clamp(v, 1, MaxSubscans);
   }
 };
 
@@ -148,7 +157,7 @@ void ReadSettings(TextFile &file) {
     l.Real(0, st.c[st.beginplot].x);
     l.Real(1, st.c[st.endplot].x);
   }
-  line().Int(0, st.NumberPerPoint);
+  line().Count(0, st.NumberPerPoint);
   line().Int(0, st.Forward_);
   line().Real(0, st.Amplify);
   line().Int(0, st.FirstDelay);
@@ -159,7 +168,7 @@ void ReadSettings(TextFile &file) {
   line().Real(0, st.voltstep__);
   line().Switch(st.LeastSqrBool);
   line().Real(0, st.dev);
-  line().Int(0, st.cycle);
+  line().Count(0, st.cycle);
   line().Int(0, st.NoiseInt);
   line().Switch(st.ETS);
   line().Real(0, st.YLevel);

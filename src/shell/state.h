@@ -26,6 +26,7 @@ using struka = std::array<std::string, 16>; // lines of at most 50 characters
 using Arr = std::array<double, n__ + 1>;    // indexed 1..n__; element 0 is unused
 using PArr = std::unique_ptr<Arr>;
 using glndata = std::array<double, 33>; // indexed 1..32
+constexpr int MaxSubscans = 32;         // sub-scans or cycles a point's working arrays hold
 
 constexpr int MenuLevels = 3;
 constexpr int MenuItems = 14; // the largest menu drawn at any level

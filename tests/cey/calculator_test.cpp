@@ -86,6 +86,8 @@ TEST_F(CalculatorTest, ZeroDivisorKeepsThePreviousResult) {
       // r = 2.5 from a/b, then a := 0 and b relative to a.
       {Downs(4) + R"(Enter "x" Up Up Up Enter "0" Enter Down Down Enter "x" Esc)", 4,
        "b*100/a=  2.500 %"},
+      // a := 0 on the first use: the result text with r = 0, not the item's first text.
+      {R"(Down Enter "0" Enter Down Down Enter "x" Esc)", 4, "b*100/a=  0.000 %"},
       // r = 1000 from a*b, then b := 0 and a/b.
       {Downs(5) + R"(Enter "x" Up Up Up Enter "0" Enter Down Down Enter "x" Esc)", 5,
        "a/b=  1000.000"},

@@ -9,10 +9,12 @@
 
 #include "cey/cursor.h"
 #include "cey/curve_plot.h"
+#include "cey/scan_loop.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "shell/defaults.h"
+#include "shell/settings_file.h"
 #include "shell/state.h"
 #include "support/support.h"
 
@@ -218,8 +220,8 @@ TEST_F(PlotNavigation, RemoveUnfinishedScanTakesTheRunningScanOut) {
     double wantArTouched, wantYTouched, wantYOther;
     bool beep;
   } cases[] = {
-      {3, false, true, 2, 3.0, 3.0, 3.5, false},   // y = Ar x Scale 2 / 2
-      {1, false, true, 0, 3.5, 1.25, 1.25, false}, // the last scan: left as it is
+      {3, false, true, 2, 3.0, 3.0, 3.5, false}, // y = Ar x Scale 2 / 2
+      {1, false, true, 0, 3.0, 6.0, 7.0, false}, // the only scan goes too: y = Ar x 2 / 1
       {3, true, true, 2, 3.5, 1.25, 1.25, false},
       {3, false, false, 3, 3.5, 1.25, 1.25, true},
   };
@@ -253,4 +255,38 @@ TEST_F(PlotNavigation, RemoveUnfinishedScanTakesTheRunningScanOut) {
   }
 }
 
+// However many sub-scans the settings file holds, a scan taken out leaves the accumulator
+// exactly as it was before that scan went in, and the shown ordinates follow it.
+TEST_F(PlotNavigation, TakingAScanOutExactlyUndoesAddingIt) {
+  for (int n : {0, 1, 16, 32, 40}) {
+    SCOPED_TRACE(testing::Message() << n << " sub-scans in the settings file");
+    MachineOptions opt;
+    opt.settingsDir = FreshDir("settings");
+    std::string ini;
+    for (int line = 1; line <= 23; line++) ini += "\r\n";
+    WriteFileText(opt.settingsDir + "/ionvista.ini", ini + std::to_string(n) + "\r\n");
+    StartWithPoints("", opt);
+    IniFile(0);
+    cs = CurveState{};
+    st.DevicePresent = true;
+    st.beginplot = 1;
+    st.endplot = 20;
+    st.Scale = 2;
+    Draw();
+    // One whole scan, then half of the next.
+    st.ScanNumber = 1;
+    for (int p = 1; p <= 20; p++) ScanPoint(cs, p);
+    const Arr before = *st.Ar;
+    st.ScanNumber = 2;
+    for (int p = 1; p <= 20; p++) st.c[p].i = 0;
+    for (int p = 1; p <= 10; p++) ScanPoint(cs, p);
+    ASSERT_GT((*st.Ar)[5], before[5]);
+    EXPECT_TRUE(RemoveUnfinishedScan(cs));
+    EXPECT_EQ(st.ScanNumber, 1);
+    for (int p = 1; p <= 20; p++) {
+      ASSERT_EQ((*st.Ar)[p], before[p]) << "point " << p;
+      ASSERT_EQ(st.c[p].y, before[p] * 2) << "point " << p;
+    }
+  }
+}
 } // namespace

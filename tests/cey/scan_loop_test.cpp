@@ -402,7 +402,7 @@ TEST_F(ScanLoop, OutliersGiveWayToTheMean) {
 }
 
 TEST_F(ScanLoop, NegativeLimitMeasuresTheCycleAgainUntilAKeyWaits) {
-  Start("wait 1000 \"x\"", false);
+  Start("after 1000 \"x\"", false);
   st.ForCalc = 'n';
   st.dev = -5;
   st.Alarm = true;

@@ -156,4 +156,58 @@ TEST(Measurement, ContinueAfterStopCountsTheScanAgainAndFinishes) {
   EXPECT_EQ(st.ScanNumber, 20);
   ExpectScansAccumulated(20);
 }
+
+// The simulated board with a settings file that asks for `scans` scans; the lines before
+// it are empty, so every other setting keeps its default. Start-up loads it (Yes) and
+// takes the board (Yes).
+MachineOptions ScansRequired(int scans) {
+  MachineOptions opt;
+  opt.simConversionUs = 5;
+  opt.maxSeconds = 1e6; // a run that never ends fails instead of hanging
+  opt.settingsDir = FreshDir("settings");
+  std::string ini;
+  for (int line = 1; line < 29; line++) ini += "\r\n";
+  WriteFileText(opt.settingsDir + "/ionvista.ini", ini + std::to_string(scans) + "\r\n");
+  return opt;
+}
+const std::string kTwoScans = "Enter Enter Right Right Right Enter Enter wait 100000000 ";
+// From the cursor view after a finished run (its first key only wakes it) to the panel.
+const std::string kToPanel = "Right Enter ";
+// Continue, and Esc a few points into the scan (a key waiting at the first point would
+// abandon it) so that the scan is the last one; the Esc stays in the buffer and wakes the
+// cursor view, Enter goes to the panel.
+const std::string kOneMoreScan = "Right Right Enter after 2000 Esc wait 1 Enter ";
+
+TEST(Measurement, ContinueAfterAFinishedMeasurementBeginsANewCountedScan) {
+  struct Case {
+    const char *name;
+    std::string keys; // after the two scans, in their cursor view
+    int scans;
+  } cases[] = {
+      {"after the required scans", kToPanel + kOneMoreScan, 3},
+      {"each further Continue", kToPanel + kOneMoreScan + kOneMoreScan, 4},
+      {"after Esc", kToPanel + kOneMoreScan + kOneMoreScan + kOneMoreScan, 5},
+      // Stop has no unfinished scan to take out: Continue counts only the scan it runs.
+      {"after Stop", kToPanel + "Right Enter " + kToPanel + kOneMoreScan, 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunProgram(kTwoScans + c.keys, ScansRequired(2)), 3);
+    EXPECT_EQ(st.ScanNumber, c.scans);
+    ExpectScansAccumulated(c.scans);
+  }
+}
+
+// Backspace in the middle of the first scan, then Calibr on SF6 (its curve view: a key to
+// wake it, Enter), then Continue: the partial scan was taken out, so Continue measures it
+// again from its first point and the measurement ends at two whole scans.
+TEST(Measurement, CalibrationTakesTheUnfinishedScanOutAndContinueRestartsIt) {
+  const std::string calibrate = "Enter Right Right Right Enter Enter Right Enter ";
+  const std::string keys = "Enter Enter Right Right Right Enter Enter after 60000 Bksp " +
+                           calibrate + "Right Right Enter wait 100000000 Right";
+  EXPECT_EQ(RunProgram(keys, ScansRequired(2)), 3);
+  EXPECT_EQ(st.ScanNumber, 2);
+  ExpectScansAccumulated(2);
+  EXPECT_FLOAT_EQ(st.CalibrPoint, 0);
+}
 } // namespace

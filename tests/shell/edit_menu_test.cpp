@@ -205,6 +205,12 @@ TEST(EditMenu, PointPropertiesDropTheSignAndLimitTheAngles) {
     EXPECT_EQ(Pixels(), before) << "both panels are put back " << c.keys;
     EXPECT_EQ(SettingsLines(), 38) << c.keys;
   }
+  // A radius from the settings file that has no magnitude in an int: a refused entry keeps
+  // it, and dropping its sign gives the largest int.
+  Open(Downs(8) + "Enter " + Enter(1, "x") + "Esc Esc");
+  st.Radius = INT32_MIN;
+  EXPECT_EQ(RunUntilHalt(changerange), -1);
+  EXPECT_EQ(st.Radius, INT32_MAX);
   // The panel: three items at level 3 from (320, 100), 26 characters wide.
   EXPECT_EQ(RunEdit(Downs(8) + "Enter"), 3);
   EXPECT_EQ(st.x1[3][1], 320);

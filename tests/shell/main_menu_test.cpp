@@ -101,4 +101,35 @@ TEST(StartUp, BoardQuestionAnswers) {
   EXPECT_FALSE(st.DevicePresent);
   EXPECT_EQ(CountTones(LogText(), "tone 1000"), 1);
 }
+
+// Pixels of row y between x1 and x2 that are neither the red fill nor black.
+int TextPixels(int y, int x1, int x2) {
+  int n = 0;
+  for (int x = x1; x <= x2; x++) n += GetPixel(x, y) != 4 && GetPixel(x, y) != 0;
+  return n;
+}
+
+TEST(StartUp, ALongReasonForNoBoardIsWrappedOntoASecondLine) {
+  // "cannot open <device>: No such file or directory" is far longer than the 52 characters
+  // of a line; the script ends while the window waits for its key.
+  MachineOptions opt;
+  opt.port = "ppdev:/dev/" + std::string(30, 'p') + "/parport0";
+  ASSERT_EQ(RunProgram("Enter", opt), 3);
+  EXPECT_EQ(GetPixel(320, 250), 15) << "the window grows by one line";
+  int reasonRows = 0, moreRows = 0, demoRows = 0;
+  for (int y = 0; y < 8; y++) {
+    reasonRows += TextPixels(150 + 31 + y, 112, 528) > 0;
+    moreRows += TextPixels(150 + 43 + y, 112, 528) > 0;
+    demoRows += TextPixels(150 + 63 + y, 112, 528) > 0;
+  }
+  EXPECT_GT(reasonRows, 3);
+  EXPECT_GT(moreRows, 3) << "the rest of the reason";
+  EXPECT_GT(demoRows, 3) << "the demonstration line under it";
+  // A reason that fits keeps the three-line window.
+  MachineOptions none;
+  none.port = "none";
+  ASSERT_EQ(RunProgram("Enter", none), 3);
+  EXPECT_EQ(GetPixel(320, 240), 15);
+  EXPECT_NE(GetPixel(320, 250), 15) << "nothing drawn below the window";
+}
 } // namespace

@@ -207,4 +207,42 @@ TEST_F(SettingsFile, ReadOnlySettingsFileIsKept) {
   EXPECT_EQ(ReadFileText(opt.settingsDir + "/ionvista.ini"), "FALSE\r\n");
 }
 
+// Lines 13 and 23 hold singles: a value that fits a double but not a single keeps the
+// field's previous value, and what is written back is the 23-character form again.
+TEST_F(SettingsFile, ARealBeyondTheSingleRangeKeepsThePreviousValue) {
+  std::string ini;
+  for (int line = 1; line <= 12; line++) ini += "\r\n";
+  ini += " 1.00000000000000E+0050 7\r\n";
+  for (int line = 14; line <= 22; line++) ini += "\r\n";
+  ini += "-1.00000000000000E+0050  2.50000000000000E+0000\r\n";
+  MachineOptions opt = WithSettings(ini);
+  EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
+  EXPECT_FLOAT_EQ(st.Calibr.x, 0);
+  EXPECT_EQ(st.Calibr.i, 7);
+  EXPECT_FLOAT_EQ(st.c[st.beginplot].x, 0);
+  EXPECT_FLOAT_EQ(st.c[st.endplot].x, 2.5f);
+  IniFile(1);
+  std::vector<std::string> lines = Lines(ReadFileText(opt.settingsDir + "/ionvista.ini"));
+  ASSERT_EQ(lines.size(), 38u);
+  EXPECT_EQ(lines[12], " 0.00000000000000E+0000 7");
+  EXPECT_EQ(lines[22], " 0.00000000000000E+0000  2.50000000000000E+0000");
+}
+
+// Sub-scans and cycles are counts the scan's arrays hold: the reader keeps them in 1..32.
+TEST_F(SettingsFile, SubscansAndCyclesAreKeptWithinWhatAScanHolds) {
+  struct Case {
+    const char *text;
+    int want;
+  } cases[] = {{"0", 1}, {"1", 1}, {"16", 16}, {"32", 32}, {"40", 32}, {"-5", 1}};
+  for (const Case &c : cases) {
+    std::string ini;
+    for (int line = 1; line <= 23; line++) ini += "\r\n";
+    ini += std::string(c.text) + "\r\n";
+    for (int line = 25; line <= 34; line++) ini += "\r\n";
+    ini += std::string(c.text) + "\r\n";
+    EXPECT_EQ(RunProgram(kYesThenMenu, WithSettings(ini)), 3) << c.text;
+    EXPECT_EQ(st.NumberPerPoint, c.want) << c.text;
+    EXPECT_EQ(st.cycle, c.want) << c.text;
+  }
+}
 } // namespace
