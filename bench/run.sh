@@ -9,6 +9,8 @@ if [ -z "$dir" ] || [ ! -d "$dir" ]; then
   echo "bench: usage: $0 DIR-OF-BENCHMARKS (got '${dir}')"
   exit 1
 fi
+# shellcheck source=../tests/support/xvfb.sh
+. "$(dirname "$0")/../tests/support/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=
 
@@ -26,21 +28,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "bench: there is no display and Xvfb is missing (apt-get install xvfb)"
     exit 1
   fi
-  # Xvfb picks a free display itself and writes its number to fd 3.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ ! -s "$work/display" ]; then
-    echo "bench: Xvfb gave no display:"
-    cat "$work/xvfb.log"
-    exit 1
-  fi
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
+  start_xvfb "$work" || exit 1
   # Nobody listens on a machine without a display.
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   echo "bench: no display, so the benchmarks run on a virtual X server ($DISPLAY)"

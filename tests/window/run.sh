@@ -17,6 +17,8 @@ for tool in Xvfb xdotool; do
   fi
 done
 
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 work=$(mktemp -d)
 xvfb_pid=
 prog_pid=
@@ -40,16 +42,7 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display within 10 s"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" >"$work/xvfb.why" || fail "$(cat "$work/xvfb.why")"
 # An audio device that cannot open, on every machine: ALSA then has its say on standard
 # error, which the program must keep quiet, and the tones are skipped.
 export SDL_AUDIODRIVER=alsa AUDIODEV=ionvista-no-such-device
