@@ -139,11 +139,242 @@ bool RejectOutliers(PointWork &w) {
   return again;
 }
 
+// The sub-scan box and the rows of its plot.
+constexpr int BoxLeft = 240, BoxTop = 6, BoxRight = 370, BoxBottom = 110;
+
 int BoxRow(double v, int lo, int span) {
   return 91 - ToPixel((v - lo) * 62 / span);
 }
 
-// The sub-scans of the last cycle against their time coordinates, with the fitted line.
+// An inclusive rectangle in viewport coordinates.
+struct Rect {
+  int x1, y1, x2, y2;
+};
+
+bool Meets(const Rect &a, const Rect &b) {
+  return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
+bool Within(const Rect &a, const Rect &b) {
+  return a.x1 >= b.x1 && a.x2 <= b.x2 && a.y1 >= b.y1 && a.y2 <= b.y2;
+}
+
+constexpr Rect BoxRect{BoxLeft, BoxTop, BoxRight, BoxBottom};
+
+// The rectangle a line of text covers when drawn at (x, y) with the settings ts.
+Rect TextRect(int x, int y, const std::string &text, const TextSettingsType &ts) {
+  const int w = TextWidth(text), h = TextHeight(text);
+  const int left = ts.Horiz == LeftText ? x : ts.Horiz == RightText ? x - w + 1 : x - w / 2;
+  const int top = ts.Vert == TopText ? y : ts.Vert == BottomText ? y - h + 1 : y - h / 2;
+  return {left, top, left + w - 1, top + h - 1};
+}
+
+// What the box shows, from the heading lines down to the time coordinates.
+struct BoxPicture {
+  std::string heading[3];
+  int n = 0;
+  int x[MaxSubscans + 1]{}, y[MaxSubscans + 1]{};
+  int lineFrom = 0, lineTo = 0; // the fitted line's rows at the box's left and right
+  bool delayNote = false;
+  std::string times;
+};
+
+bool SamePicture(const BoxPicture &a, const BoxPicture &b) {
+  return std::equal(a.heading, a.heading + 3, b.heading) && a.n == b.n &&
+         std::equal(a.x + 1, a.x + a.n + 1, b.x + 1) &&
+         std::equal(a.y + 1, a.y + a.n + 1, b.y + 1) && a.lineFrom == b.lineFrom &&
+         a.lineTo == b.lineTo && a.delayNote == b.delayNote && a.times == b.times;
+}
+
+// The settings the box is drawn with that a redrawable picture depends on. The write mode is
+// not among them: the line is always drawn again over restored background, and the frame is
+// white in either mode.
+struct BoxSettings {
+  ViewPortType view{};
+  int colour = 0, radius = 0;
+  LineSettingsType line{};
+  TextSettingsType text{};
+};
+
+BoxSettings CurrentBoxSettings() {
+  BoxSettings s;
+  GetViewSettings(s.view);
+  s.colour = GetColor();
+  s.radius = st.Radius;
+  GetLineSettings(s.line);
+  GetTextSettings(s.text);
+  return s;
+}
+
+// Compared only between redrawable pictures, whose markers and lines look alike whatever the
+// marker radius and line style.
+bool SameSettings(const BoxSettings &a, const BoxSettings &b) {
+  const ViewPortType &u = a.view, &v = b.view;
+  const TextSettingsType &p = a.text, &q = b.text;
+  return u.x1 == v.x1 && u.y1 == v.y1 && u.x2 == v.x2 && u.y2 == v.y2 && u.Clip == v.Clip &&
+         a.colour == b.colour && p.Font == q.Font && p.Direction == q.Direction &&
+         p.CharSize == q.CharSize && p.Horiz == q.Horiz && p.Vert == q.Vert;
+}
+
+// The heading lines as the window centres them.
+Rect HeadingRect(int line, const std::string &text) {
+  static constexpr int Offset[3] = {3, 11, 19};
+  TextSettingsType centred{DefaultFont, HorizDir, 1, CenterText, TopText};
+  return TextRect(BoxLeft + (BoxRight - BoxLeft) / 2, BoxTop + Offset[line], text, centred);
+}
+
+const std::string &DelayNote() {
+  static const std::string note = cp866("Задержка=d/k");
+  return note;
+}
+
+Rect DelayNoteRect(const TextSettingsType &ts) {
+  return TextRect(242, 90, DelayNote(), ts);
+}
+
+Rect TimesRect(const BoxPicture &p, const TextSettingsType &ts) {
+  return TextRect(242, 100, p.times, ts);
+}
+
+Rect LineRect(const BoxPicture &p) {
+  return {BoxLeft, std::min(p.lineFrom, p.lineTo), 368, std::max(p.lineFrom, p.lineTo)};
+}
+
+// Whether a picture drawn with these settings can be changed in place: single-pixel markers
+// inside the frame, thin solid lines, the 8 x 8 font upright, and everything inside the box,
+// which lies inside the clip.
+bool Redrawable(const BoxPicture &p, const BoxSettings &s) {
+  const ViewPortType &v = s.view;
+  const Rect clip = v.Clip ? Rect{0, 0, v.x2 - v.x1, v.y2 - v.y1}
+                           : Rect{-v.x1, -v.y1, GetMaxX() - v.x1, GetMaxY() - v.y1};
+  if (s.radius != 0 || s.line.Pattern != 0xFFFF || s.line.Thickness != NormWidth ||
+      s.text.Font != DefaultFont || s.text.Direction != HorizDir || s.text.CharSize != 1 ||
+      !Within(BoxRect, clip))
+    return false;
+  const Rect inside{BoxLeft + 1, BoxTop + 1, BoxRight - 1, BoxBottom - 1};
+  for (int k = 1; k <= p.n; k++)
+    if (!Within({p.x[k], p.y[k], p.x[k], p.y[k]}, inside)) return false;
+  for (int line = 0; line < 3; line++)
+    if (!Within(HeadingRect(line, p.heading[line]), BoxRect)) return false;
+  return Within(LineRect(p), BoxRect) && Within(TimesRect(p, s.text), BoxRect) &&
+         (!p.delayNote || Within(DelayNoteRect(s.text), BoxRect));
+}
+
+// The box as the last point left it.
+struct BoxOnScreen {
+  BoxPicture picture;
+  BoxSettings settings;
+  bool redrawable = false;
+};
+BoxOnScreen shownBox;
+
+void DrawWholeBox(const BoxPicture &p) {
+  char key;
+  Window_(BoxLeft, BoxTop, BoxRight, BoxBottom, 0, p.heading[0], 3, p.heading[1], 11, p.heading[2],
+          19, false, 0, key);
+  for (int k = 1; k <= p.n; k++) {
+    PieSlice(p.x[k], p.y[k], st.BeginAngle, st.EndAngle, st.Radius);
+    PutPixel(p.x[k], p.y[k], 15);
+  }
+  MoveTo(BoxLeft, p.lineFrom);
+  LineTo(368, p.lineTo);
+  if (p.delayNote) OutTextXY(242, 90, DelayNote());
+  OutTextXY(242, 100, p.times);
+}
+
+// The box's own background under r (inside the box): black, with the white frame on its edge.
+void PaintBoxBackground(const Rect &r) {
+  SetFillStyle(SolidFill, 0);
+  Bar(r.x1, r.y1, r.x2, r.y2);
+  SetFillStyle(SolidFill, 15);
+  if (r.x1 == BoxLeft) Bar(BoxLeft, r.y1, BoxLeft, r.y2);
+  if (r.x2 == BoxRight) Bar(BoxRight, r.y1, BoxRight, r.y2);
+  if (r.y1 == BoxTop) Bar(r.x1, BoxTop, r.x2, BoxTop);
+  if (r.y2 == BoxBottom) Bar(r.x1, BoxBottom, r.x2, BoxBottom);
+}
+
+// The parts of the box a redraw has painted over: the old and the new line and markers, and
+// at most two rectangles of each heading line.
+struct Painted {
+  Rect rects[2 * MaxSubscans + 8];
+  int count = 0;
+
+  const Rect &Add(const Rect &r) { return rects[count++] = r; }
+  bool Meet(const Rect &r) const {
+    for (int k = 0; k < count; k++)
+      if (Meets(rects[k], r)) return true;
+    return false;
+  }
+};
+
+// Turns the old picture into the new one: the background is restored under the old line, the
+// old markers and the characters that changed, and whatever lies on it there is drawn again
+// in the order of a whole redraw, so that the same pixels result.
+void RedrawChangedParts(const BoxPicture &old, const BoxPicture &now, const BoxSettings &s) {
+  FillSettingsType fill;
+  GetFillSettings(fill);
+  Painted cleared;
+  PaintBoxBackground(cleared.Add(LineRect(old)));
+  for (int k = 1; k <= old.n; k++) {
+    PutPixel(old.x[k], old.y[k], 0);
+    cleared.Add({old.x[k], old.y[k], old.x[k], old.y[k]});
+  }
+  for (int line = 0; line < 3; line++) {
+    const std::string &was = old.heading[line], &is = now.heading[line];
+    const Rect r = HeadingRect(line, is);
+    if (was.size() != is.size()) {
+      PaintBoxBackground(cleared.Add(HeadingRect(line, was)));
+      PaintBoxBackground(cleared.Add(r));
+      continue;
+    }
+    const auto differ = std::mismatch(was.begin(), was.end(), is.begin());
+    if (differ.first == was.end()) continue;
+    const int first = int(differ.first - was.begin());
+    const int last =
+        int(std::mismatch(was.rbegin(), was.rend(), is.rbegin()).first.base() - was.begin()) - 1;
+    PaintBoxBackground(cleared.Add({r.x1 + 8 * first, r.y1, r.x1 + 8 * last + 7, r.y2}));
+  }
+  // Every character with a cleared pixel is drawn again, then every marker and the line.
+  SetTextJustify(LeftText, TopText);
+  for (int line = 0; line < 3; line++) {
+    const std::string &text = now.heading[line];
+    const Rect r = HeadingRect(line, text);
+    uint32_t chars = 0; // the heading lies in the box: at most 16 characters
+    for (int k = 0; k < cleared.count; k++) {
+      const Rect &c = cleared.rects[k];
+      if (!Meets(c, r)) continue;
+      for (int j = (std::max(c.x1, r.x1) - r.x1) / 8; j <= (std::min(c.x2, r.x2) - r.x1) / 8; j++)
+        chars |= 1u << j;
+    }
+    for (int j = 0; chars >> j; j++) {
+      if (!(chars >> j & 1)) continue;
+      int run = 1;
+      while (chars >> (j + run) & 1) run++;
+      OutTextXY(r.x1 + 8 * j, r.y1, text.substr(j, run));
+      j += run;
+    }
+  }
+  SetTextJustify(s.text.Horiz, s.text.Vert);
+  SetFillStyle(fill.Pattern, fill.Color);
+  // A marker of radius 0 is its pixel, which the white dot covers.
+  for (int k = 1; k <= now.n; k++) {
+    PutPixel(now.x[k], now.y[k], 15);
+    cleared.Add({now.x[k], now.y[k], now.x[k], now.y[k]});
+  }
+  MoveTo(BoxLeft, now.lineFrom);
+  LineTo(368, now.lineTo);
+  cleared.Add(LineRect(now));
+  // The texts below the plot lie over it: drawn again wherever it changed.
+  if (!cleared.Meet(TimesRect(now, s.text)) &&
+      !(now.delayNote && cleared.Meet(DelayNoteRect(s.text))))
+    return;
+  if (now.delayNote) OutTextXY(242, 90, DelayNote());
+  OutTextXY(242, 100, now.times);
+}
+
+// The sub-scans of the last cycle against their time coordinates, with the fitted line. The
+// box is drawn whole when anything else may have drawn into it since the last point, or when
+// the settings it is drawn with changed; otherwise only what changed in it is drawn again.
 void SubscanWindow(PointWork &w) {
   int hi = -32760, lo = 32766;
   for (int k = 1; k <= w.n; k++) {
@@ -157,25 +388,59 @@ void SubscanWindow(PointWork &w) {
   for (int k = 1; k <= w.n; k++) tr[k] = w.t[k], yr[k] = w.reading[k];
   fit(tr, yr, w.n, w.intercept, w.slope);
 
-  // Converted once: the box is drawn at every point.
+  // Converted once, and the numbers written only when they change: the box is drawn at
+  // every point.
   static const std::string title = cp866("Погрешности:"), relativeLabel = cp866("относит. "),
-                           absoluteLabel = cp866("абсолютная "), delayNote = cp866("Задержка=d/k");
-  double relative = hi != 0 ? double(hi - lo) / hi * 50 : 0;
-  char key;
-  Window_(240, 6, 370, 110, 0, title, 3, relativeLabel + FormatFixed(relative, 4, 2) + "%", 11,
-          absoluteLabel + FormatInt(hi - lo, 3), 19, false, 0, key);
-  for (int k = 1; k <= w.n; k++) {
-    int x = 240 + ToPixel(double(w.t[k]) / tn * 128);
-    int y = BoxRow(w.reading[k], lo, span);
-    PieSlice(x, y, st.BeginAngle, st.EndAngle, st.Radius);
-    PutPixel(x, y, 15);
+                           absoluteLabel = cp866("абсолютная ");
+  static int shownHi = INT_MIN, shownLo = INT_MIN;
+  static std::string relativeLine, absoluteLine;
+  if (hi != shownHi || lo != shownLo) {
+    double relative = hi != 0 ? double(hi - lo) / hi * 50 : 0;
+    relativeLine = relativeLabel + FormatFixed(relative, 4, 2) + "%";
+    absoluteLine = absoluteLabel + FormatInt(hi - lo, 3);
+    shownHi = hi;
+    shownLo = lo;
   }
-  MoveTo(240, BoxRow(w.intercept, lo, span));
-  LineTo(368, BoxRow(w.intercept + w.slope * tn, lo, span));
-  if (st.Delay2 < 0) OutTextXY(242, 90, delayNote);
-  OutTextXY(242, 100,
-            FormatFixed(w.T[1], 1, 0) + "    " + FormatFixed(w.T[w.n / 2], 3, 0) + "    " +
-                FormatFixed(w.T[w.n], 3, 0));
+  static double shownTimes[3] = {NAN, NAN, NAN};
+  static std::string timesLine;
+  const double times[3] = {w.T[1], w.T[w.n / 2], w.T[w.n]};
+  if (!std::equal(times, times + 3, shownTimes)) {
+    timesLine = FormatFixed(times[0], 1, 0) + "    " + FormatFixed(times[1], 3, 0) + "    " +
+                FormatFixed(times[2], 3, 0);
+    std::copy(times, times + 3, shownTimes);
+  }
+
+  BoxPicture p;
+  p.heading[0] = title;
+  p.heading[1] = relativeLine;
+  p.heading[2] = absoluteLine;
+  p.n = w.n;
+  for (int k = 1; k <= w.n; k++) {
+    p.x[k] = BoxLeft + ToPixel(double(w.t[k]) / tn * 128);
+    p.y[k] = BoxRow(w.reading[k], lo, span);
+  }
+  p.lineFrom = BoxRow(w.intercept, lo, span);
+  p.lineTo = BoxRow(w.intercept + w.slope * tn, lo, span);
+  p.delayNote = st.Delay2 < 0;
+  p.times = timesLine;
+
+  const BoxSettings s = CurrentBoxSettings();
+  const bool redrawable = Redrawable(p, s);
+  const bool inPlace = redrawable && shownBox.redrawable && !WatchedRectDrawn() &&
+                       SameSettings(s, shownBox.settings) &&
+                       p.delayNote == shownBox.picture.delayNote &&
+                       p.times == shownBox.picture.times;
+  if (!inPlace) {
+    DrawWholeBox(p);
+  } else if (!SamePicture(p, shownBox.picture)) {
+    RedrawChangedParts(shownBox.picture, p, s);
+  } else {
+    MoveTo(368, p.lineTo); // where drawing the line leaves the current position
+  }
+  shownBox.picture = std::move(p);
+  shownBox.settings = s;
+  shownBox.redrawable = redrawable;
+  WatchRect(BoxLeft, BoxTop, BoxRight, BoxBottom);
 }
 
 // The cycle's value from the straight line through its sub-scans.

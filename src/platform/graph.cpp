@@ -10,6 +10,8 @@ bool gChanged = false;
 constexpr int kMaxDirty = 16;
 DirtyRect gDirty[kMaxDirty];
 int gDirtyCount = 0;
+DirtyRect gWatched{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+bool gWatchedDrawn = true;
 
 DirtyRect Union(const DirtyRect &a, const DirtyRect &b) {
   return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
@@ -22,6 +24,9 @@ void MarkDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
               int(std::min<int64_t>(y2, ScreenHeight - 1))};
   if (r.x1 > r.x2 || r.y1 > r.y2) return;
   gChanged = true;
+  if (!gWatchedDrawn && r.x1 <= gWatched.x2 && r.x2 >= gWatched.x1 && r.y1 <= gWatched.y2 &&
+      r.y2 >= gWatched.y1)
+    gWatchedDrawn = true;
   // Many small changes become one rectangle round them all.
   if (gDirtyCount == kMaxDirty) {
     for (int k = 1; k < kMaxDirty; k++) gDirty[0] = Union(gDirty[0], gDirty[k]);
@@ -161,6 +166,20 @@ bool TakeFrameChanged() {
   const bool c = gChanged;
   gChanged = false;
   return c;
+}
+
+// A rectangle off the screen can never be drawn into.
+void WatchRect(int x1, int y1, int x2, int y2) {
+  const int64_t ox = gSet.view.x1, oy = gSet.view.y1;
+  const auto clampX = [](int64_t v) { return int(std::clamp<int64_t>(v, -1, ScreenWidth)); };
+  const auto clampY = [](int64_t v) { return int(std::clamp<int64_t>(v, -1, ScreenHeight)); };
+  gWatched = {clampX(std::min(x1, x2) + ox), clampY(std::min(y1, y2) + oy),
+              clampX(std::max(x1, x2) + ox), clampY(std::max(y1, y2) + oy)};
+  gWatchedDrawn = false;
+}
+
+bool WatchedRectDrawn() {
+  return gWatchedDrawn;
 }
 
 int TakeDirtyRects(DirtyRect out[16]) {

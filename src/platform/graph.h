@@ -97,6 +97,12 @@ struct DirtyRect {
   int x1, y1, x2, y2;
 };
 int TakeDirtyRects(DirtyRect out[16]);
+// For a caller that keeps a picture on the screen and redraws only what changes in it: after
+// WatchRect (viewport coordinates, inclusive), WatchedRectDrawn tells whether any drawing
+// has reached the rectangle since. One rectangle is watched at a time; until the first
+// WatchRect, and after InitGraph, it counts as drawn.
+void WatchRect(int x1, int y1, int x2, int y2);
+bool WatchedRectDrawn();
 // The standard 16-colour VGA palette as 0xRRGGBB.
 extern const uint32_t Palette[16];
 // Writes the screen as an indexed PNG; false when the file cannot be written.

@@ -1,8 +1,9 @@
-// Circles and pie slices: the midpoint circle, always in copy mode.
+// Circles and pie slices: the midpoint circle, always in copy mode. Only the rows and arcs
+// that can reach the clip are worked out, so that a circle costs no more than the pixels it
+// may touch, however large its radius or far its centre.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/graph_internal.h"
 
@@ -10,6 +11,43 @@ namespace {
 
 // Larger circles cannot be meant; refusing them keeps a bad radius from stalling the program.
 constexpr int MaxRadius = 1 << 20;
+
+// The largest m >= 0 with m * m < k, or -1 when k <= 0.
+int64_t RootBelow(int64_t k) {
+  if (k <= 0) return -1;
+  int64_t m = int64_t(std::sqrt(double(k - 1)));
+  while (m * m >= k) --m;
+  while ((m + 1) * (m + 1) < k) ++m;
+  return m;
+}
+
+// The midpoint circle of radius r steps from (0, r) along its first octant and keeps its row
+// while the midpoint below the next column lies inside: column a lies on the largest row b
+// with a * a + (b - 1/2)^2 < r * r, that is (2b - 1)^2 < 4 (r * r - a * a).
+int64_t OctantRow(int64_t r, int64_t a) {
+  return (RootBelow(4 * (r * r - a * a)) + 1) / 2;
+}
+
+// The octant's last column: the largest a with a <= OctantRow(r, a).
+int64_t OctantEnd(int64_t r) {
+  const auto onOctant = [r](int64_t a) { return 8 * a * a - 4 * a + 1 < 4 * r * r; };
+  int64_t a = int64_t(double(r) / std::sqrt(2.0));
+  while (a > 0 && !onOctant(a)) --a;
+  while (onOctant(a + 1)) ++a;
+  return a;
+}
+
+// The last column of the octant whose row is at least j (1 <= j <= r):
+// the largest a with a * a + (j - 1/2)^2 < r * r.
+int64_t LastColumnAtRow(int64_t r, int64_t j) {
+  return RootBelow(4 * r * r - (2 * j - 1) * (2 * j - 1)) / 2;
+}
+
+// The half-width of the disc's row |dy| = j (0 <= j <= r): up to the octant's end, the mirror
+// image of the octant's point in column j; beyond it, the octant's last point on row j.
+int64_t RowHalfWidth(int64_t r, int64_t end, int64_t j) {
+  return j <= end ? OctantRow(r, j) : LastColumnAtRow(r, j);
+}
 
 // The midpoint circle of radius r: calls point(a, b) for its first octant (0 <= a <= b).
 template <class F> void CircleOctant(int r, F point) {
@@ -26,6 +64,27 @@ template <class F> void CircleOctant(int r, F point) {
   }
 }
 
+// The columns a of the octant whose image lies in the clip, for the image whose coordinate
+// along a is ca + sa * a, limited to [lo, hi], and whose coordinate across is
+// cb + sb * (b + o) for |o| <= spread, limited to [blo, bhi]; empty when first > last.
+struct Columns {
+  int64_t first, last;
+};
+
+Columns VisibleColumns(int64_t r, int64_t end, int64_t ca, int sa, int64_t lo, int64_t hi,
+                       int64_t cb, int sb, int64_t blo, int64_t bhi, int spread) {
+  Columns c{0, end};
+  c.first = std::max(c.first, sa > 0 ? lo - ca : ca - hi);
+  c.last = std::min(c.last, sa > 0 ? hi - ca : ca - lo);
+  const int64_t bmin = (sb > 0 ? blo - cb : cb - bhi) - spread;
+  const int64_t bmax = (sb > 0 ? bhi - cb : cb - blo) + spread;
+  if (bmin > r || bmax < 0 || c.first > c.last) return {1, 0};
+  // Rows fall as columns rise: row >= bmin up to one column, row <= bmax from another.
+  if (bmin >= 1) c.last = std::min(c.last, LastColumnAtRow(r, bmin));
+  if (bmax < r) c.first = std::max(c.first, LastColumnAtRow(r, bmax + 1) + 1);
+  return c;
+}
+
 // Plots the circle around an absolute centre, widened across each octant's major axis
 // when thick; keep(dx, dy) selects the points of an arc.
 template <class F>
@@ -35,19 +94,40 @@ void PlotCircle(int64_t cx, int64_t cy, int r, bool thick, const ClipRect &clip,
   const auto plot = [&](int64_t x, int64_t y) {
     if (Inside(clip, x, y)) SetPixelAbs(x, y, pen);
   };
-  CircleOctant(r, [&](int a, int b) {
-    for (int sx : {-1, 1}) {
-      for (int sy : {-1, 1}) {
-        if (keep(sx * a, sy * b)) {
-          for (int o = -spread; o <= spread; ++o) plot(cx + sx * a, cy + sy * (b + o));
-        }
-        if (keep(sx * b, sy * a)) {
-          for (int o = -spread; o <= spread; ++o) plot(cx + sx * (b + o), cy + sy * a);
+  // The eight images of the octant point (a, b), as (sx * a, sy * b) and (sx * b, sy * a).
+  const auto alongX = [&](int sx, int sy, int64_t a, int64_t b) {
+    if (keep(int(sx * a), int(sy * b)))
+      for (int o = -spread; o <= spread; ++o) plot(cx + sx * a, cy + sy * (b + o));
+  };
+  const auto alongY = [&](int sx, int sy, int64_t a, int64_t b) {
+    if (keep(int(sx * b), int(sy * a)))
+      for (int o = -spread; o <= spread; ++o) plot(cx + sx * (b + o), cy + sy * a);
+  };
+  const int reach = r + spread;
+  if (Inside(clip, cx - reach, cy - reach) && Inside(clip, cx + reach, cy + reach)) {
+    CircleOctant(r, [&](int a, int b) {
+      for (int sx : {-1, 1}) {
+        for (int sy : {-1, 1}) {
+          alongX(sx, sy, a, b);
+          alongY(sx, sy, a, b);
         }
       }
+    });
+  } else {
+    const int64_t end = OctantEnd(r);
+    for (int sx : {-1, 1}) {
+      for (int sy : {-1, 1}) {
+        const Columns cxs =
+            VisibleColumns(r, end, cx, sx, clip.x1, clip.x2, cy, sy, clip.y1, clip.y2, spread);
+        for (int64_t a = cxs.first; a <= cxs.last; ++a) alongX(sx, sy, a, OctantRow(r, a));
+        const Columns cys =
+            VisibleColumns(r, end, cy, sy, clip.y1, clip.y2, cx, sx, clip.x1, clip.x2, spread);
+        for (int64_t a = cys.first; a <= cys.last; ++a) alongY(sx, sy, a, OctantRow(r, a));
+      }
     }
-  });
-  MarkDirty(cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1);
+  }
+  MarkDirty(std::max<int64_t>(cx - reach, clip.x1), std::max<int64_t>(cy - reach, clip.y1),
+            std::min<int64_t>(cx + reach, clip.x2), std::min<int64_t>(cy + reach, clip.y2));
 }
 
 double NormalDegrees(double a) {
@@ -77,24 +157,18 @@ Sector MakeSector(int startAngle, int endAngle) {
   return s;
 }
 
-// The half-widths of the midpoint circle's rows, indexed by |dy|.
-std::vector<int> CircleRowExtents(int r) {
-  std::vector<int> ext(r + 1, 0);
-  CircleOctant(r, [&](int a, int b) {
-    ext[b] = std::max(ext[b], a);
-    ext[a] = std::max(ext[a], b);
-  });
-  return ext;
-}
-
 void FillSector(int64_t cx, int64_t cy, int r, const Sector &s, const ClipRect &clip) {
-  const std::vector<int> ext = CircleRowExtents(r);
+  const int64_t end = OctantEnd(r);
   const int64_t top = std::max<int64_t>(-r, clip.y1 - cy),
                 bottom = std::min<int64_t>(r, clip.y2 - cy);
   for (int64_t dy = top; dy <= bottom; ++dy) {
-    const int e = ext[std::abs(dy)];
+    const int64_t e = RowHalfWidth(r, end, std::abs(dy));
     const int64_t left = std::max<int64_t>(-e, clip.x1 - cx),
                   right = std::min<int64_t>(e, clip.x2 - cx);
+    if (s.full) {
+      if (left <= right) FillSpanAbs(int(cy + dy), int(cx + left), int(cx + right));
+      continue;
+    }
     for (int64_t dx = left; dx <= right; ++dx) {
       if (s.Contains(int(dx), int(dy))) {
         gScreen[cy + dy][cx + dx] = FillColorAt(int(cx + dx), int(cy + dy));

@@ -42,6 +42,10 @@ uint8_t FillColorAt(int x, int y) {
   return uint8_t((bits >> (7 - (x & 7))) & 1 ? gSet.fillColor : gSet.bkColor);
 }
 
+void FillSpanAbs(int y, int x1, int x2) {
+  FillRow(gScreen[y], x1, x2, FillPatternBytes()[y & 7]);
+}
+
 void Bar(int x1, int y1, int x2, int y2) {
   const ClipRect clip = DrawClip();
   const int64_t ox = gSet.view.x1, oy = gSet.view.y1;

@@ -52,3 +52,5 @@ void DrawLineAbs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen &pen,
                  const ClipRect &clip);
 // The colour of the fill pattern at an absolute pixel.
 uint8_t FillColorAt(int x, int y);
+// Fills the pixels x1..x2 of screen row y (all on the screen) with the fill pattern.
+void FillSpanAbs(int y, int x1, int x2);

@@ -635,4 +635,194 @@ TEST_F(ScanLoop, ArrowsMoveTheCursorUnlessTheEnergyIsManual) {
   }
 }
 
+// The sub-scan box point after point, measured as a run measures each point, through the
+// changes a measurement may bring between points.
+struct Stretch {
+  const char *what;
+  int points;
+  std::function<void(CurveState &)> change;
+  const char *reference = nullptr; // the screen after its last point, when given
+};
+
+void WhitePaper(CurveState &cs) {
+  st.paper = true;
+  DrawCurve(cs);
+  SetWriteMode(XORPut);
+}
+
+const std::vector<Stretch> &BoxStretches() {
+  static const std::vector<Stretch> stretches = {
+      {"first points", 10, [](CurveState &) {}},
+      {"another colour", 5, [](CurveState &) { SetColor(14); }},
+      {"copy mode", 5, [](CurveState &) { SetWriteMode(CopyPut); }},
+      {"XOR mode", 5, [](CurveState &) { SetWriteMode(XORPut); }},
+      {"texts justified to their bottom", 5,
+       [](CurveState &) { SetTextJustify(LeftText, BottomText); }},
+      {"moved viewport", 5,
+       [](CurveState &) { SetViewPort(60, 40, GetMaxX() - 20, GetMaxY() - 50, true); }},
+      {"redrawn plot", 10,
+       [](CurveState &cs) {
+         SetTextJustify(LeftText, TopText);
+         DrawCurve(cs);
+         SetWriteMode(XORPut);
+       }},
+      {"window over the box", 5,
+       [](CurveState &) {
+         char key;
+         Window_(200, 40, 300, 80, 2, "!", 10, "", 0, "", 0, false, 1, key);
+       }},
+      {"negative sub-scan delay", 15, [](CurveState &) { st.Delay2 = -12; }, "subscan_box_delay"},
+      {"8 sub-scans", 10,
+       [](CurveState &) {
+         st.Delay2 = 10;
+         st.NumberPerPoint = 8;
+       }},
+      {"1 sub-scan", 3, [](CurveState &) { st.NumberPerPoint = 1; }},
+      {"16 sub-scans", 10, [](CurveState &) { st.NumberPerPoint = 16; }},
+      // Where the plot's columns cross the box.
+      {"vertical line through the box", 40, [](CurveState &) { st.AddLine = true; },
+       "subscan_box_line"},
+      {"thick lines", 5,
+       [](CurveState &) {
+         st.AddLine = false;
+         SetLineStyle(SolidLn, 0, ThickWidth);
+       }},
+      {"centred texts", 5,
+       [](CurveState &) {
+         SetLineStyle(SolidLn, 0, NormWidth);
+         SetTextJustify(CenterText, TopText);
+       }},
+      {"two cycles", 8,
+       [](CurveState &) {
+         SetTextJustify(LeftText, TopText);
+         st.cycle = 2;
+       }},
+      {"sector markers", 15,
+       [](CurveState &) {
+         st.cycle = 1;
+         st.Radius = 3;
+         st.BeginAngle = 30;
+         st.EndAngle = 300;
+         SetFillStyle(HatchFill, 3);
+       },
+       "subscan_box_sectors"},
+      {"large markers", 4,
+       [](CurveState &) {
+         st.Radius = 60;
+         st.BeginAngle = 0;
+         st.EndAngle = 360;
+       }},
+      {"single-pixel markers again", 5, [](CurveState &) { st.Radius = 0; }},
+      {"white paper", 20, WhitePaper, "subscan_box_paper"},
+  };
+  return stretches;
+}
+
+// 2.24 to 3.04 V: the demonstration's noise spreads the sub-scans.
+constexpr int BoxFirst = 560, BoxLast = 760;
+
+// Paints over the sub-scan box, so that only a whole redraw shows it again.
+void WipeBox() {
+  FillSettingsType fs;
+  GetFillSettings(fs);
+  SetFillStyle(SolidFill, 13);
+  Bar(240, 6, 370, 110);
+  SetFillStyle(fs.Pattern, fs.Color);
+}
+
+uint64_t ScreenHash() {
+  uint64_t h = 1469598103934665603u;
+  for (int k = 0; k < ScreenWidth * ScreenHeight; k++) h = (h ^ FrameBuffer()[k]) * 1099511628211u;
+  return h;
+}
+
+// Whether the screen around the sub-scan box matches tests/cey_data/NAME.png; the rest of
+// the screen is left out of the comparison.
+::testing::AssertionResult BoxRegionMatches(const std::string &name) {
+  ViewPortType vp;
+  GetViewSettings(vp);
+  FillSettingsType fs;
+  GetFillSettings(fs);
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+  Image screen;
+  GetImage(0, 0, GetMaxX(), GetMaxY(), screen);
+  const int x1 = vp.x1 + 170, y1 = vp.y1, x2 = vp.x1 + 395, y2 = vp.y1 + 180;
+  SetFillStyle(SolidFill, 0);
+  Bar(0, 0, GetMaxX(), y1 - 1);
+  Bar(0, y2 + 1, GetMaxX(), GetMaxY());
+  Bar(0, y1, x1 - 1, y2);
+  Bar(x2 + 1, y1, GetMaxX(), y2);
+  ::testing::AssertionResult result = ScreenMatches("cey", name);
+  PutImage(0, 0, screen, CopyPut);
+  SetViewPort(vp.x1, vp.y1, vp.x2, vp.y2, vp.Clip);
+  SetFillStyle(fs.Pattern, fs.Color);
+  return result;
+}
+
+class SubscanBox : public ScanLoop {
+protected:
+  // The plot drawn over the points to be measured, in the scan's XOR mode.
+  void StartPlot() {
+    Start("", false, BoxFirst, BoxLast);
+    st.Peak.y = 0.7;
+    DrawCurve(cs);
+    SetWriteMode(XORPut);
+  }
+
+  // Measures every stretch, calling after (stretch, point, last in the stretch) after each
+  // point; with wipe, the box is painted over before each point that draws it.
+  void MeasureStretches(bool wipe, const std::function<void(const Stretch &, int, bool)> &after) {
+    int p = BoxFirst;
+    for (const Stretch &s : BoxStretches()) {
+      s.change(cs);
+      for (int k = 1; k <= s.points; k++, p++) {
+        PlotPoint(cs, p, 0);
+        ScanMarker(cs, st.AddLine);
+        if (wipe && st.NumberPerPoint > 1) WipeBox();
+        ScanPoint(cs, p);
+        ScanMarker(cs, st.AddLine);
+        PlotPoint(cs, p, 15);
+        after(s, p, k == s.points);
+      }
+    }
+  }
+};
+
+TEST_F(SubscanBox, ScreenAfterEveryPointIsThatOfAWholeRedraw) {
+  std::vector<uint64_t> screens[2];
+  std::vector<std::string> what;
+  for (int run = 0; run < 2; run++) {
+    StartPlot();
+    MeasureStretches(run == 1, [&](const Stretch &s, int p, bool) {
+      screens[run].push_back(ScreenHash());
+      if (run == 0) what.push_back(std::string(s.what) + ", point " + std::to_string(p));
+    });
+    StopMachine();
+  }
+  ASSERT_EQ(screens[0].size(), screens[1].size());
+  for (size_t k = 0; k < what.size(); k++) ASSERT_EQ(screens[0][k], screens[1][k]) << what[k];
+}
+
+TEST_F(SubscanBox, ScreensMatchTheirReferences) {
+  StartPlot();
+  MeasureStretches(false, [&](const Stretch &s, int, bool last) {
+    if (last && s.reference) {
+      EXPECT_TRUE(BoxRegionMatches(s.reference)) << s.what;
+    }
+  });
+}
+
+TEST_F(SubscanBox, TwoDemonstrationScansEndWithTheBoxOfTheLastPoint) {
+  Start("", false, BoxFirst, BoxFirst + 40);
+  st.Requirement = 2;
+  st.ScanNumber = 0;
+  st.Peak.y = 0.5;
+  st.TimerBool = false;
+  DrawCurve(cs);
+  SetWriteMode(XORPut);
+  ASSERT_EQ(RunUntilHalt([&] { RunScans(cs); }), -1);
+  EXPECT_EQ(st.ScanNumber, 2);
+  EXPECT_TRUE(BoxRegionMatches("subscan_box_two_scans"));
+}
+
 } // namespace

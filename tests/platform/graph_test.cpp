@@ -1,9 +1,14 @@
 // The drawing primitives on the framebuffer: lines and write modes, clipping, fills,
 // circles, images and PNG files.
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +20,17 @@ namespace {
 
 std::vector<uint8_t> Screen() {
   return std::vector<uint8_t>(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+}
+
+// A whole screen of pixels as an image to put back.
+Image ScreenImage(const std::vector<uint8_t> &pixels) {
+  Image img(4 + pixels.size());
+  img[0] = uint8_t((ScreenWidth - 1) & 0xFF);
+  img[1] = uint8_t((ScreenWidth - 1) >> 8);
+  img[2] = uint8_t((ScreenHeight - 1) & 0xFF);
+  img[3] = uint8_t((ScreenHeight - 1) >> 8);
+  std::copy(pixels.begin(), pixels.end(), img.begin() + 4);
+  return img;
 }
 
 int At(int x, int y) {
@@ -196,6 +212,8 @@ TEST_F(Graph, ExtremeArgumentsAreHarmless) {
   const std::vector<uint8_t> drawn = Screen();
   Circle(320, 240, INT_MAX);
   PieSlice(320, 240, INT_MIN, INT_MAX, INT_MAX);
+  Circle(320, 240, INT_MIN);
+  PieSlice(320, 240, 0, 360, INT_MIN);
   Circle(INT_MAX, INT_MIN, 100);
   Bar(INT_MIN, INT_MIN, INT_MIN + 5, INT_MIN + 5);
   OutTextXY(INT_MAX, INT_MAX, "far away");
@@ -403,6 +421,181 @@ TEST_F(Graph, FullPieSliceHasNoRadiiAndRadiusZeroIsOnePixel) {
   EXPECT_EQ(CountColor(5), 1);
 }
 
+// A circle or pie slice and the viewport it is drawn in.
+struct CircleCase {
+  bool pie;
+  ViewPortType view;
+  int x, y, r, start, end;
+  bool thick;
+  int pattern;
+};
+
+std::string Describe(const CircleCase &c) {
+  std::ostringstream s;
+  s << (c.pie ? "PieSlice" : "Circle") << " (" << c.x << ", " << c.y << ", r " << c.r;
+  if (c.pie) s << ", " << c.start << ".." << c.end << " degrees, pattern " << c.pattern;
+  s << (c.thick ? ", thick" : "") << ") in the viewport (" << c.view.x1 << ", " << c.view.y1
+    << ")-(" << c.view.x2 << ", " << c.view.y2 << ")" << (c.view.Clip ? " clipped" : "");
+  return s.str();
+}
+
+double NormalDegrees(double a) {
+  a = std::fmod(a, 360.0);
+  return a < 0 ? a + 360.0 : a;
+}
+
+// A pie slice reaches from its start angle counter-clockwise over the normalised difference
+// to its end angle; a non-zero difference that normalises to 0 is the whole disc.
+bool InSector(const CircleCase &c, int64_t dx, int64_t dy) {
+  const double start = NormalDegrees(c.start), span = NormalDegrees(double(long(c.end) - c.start));
+  const bool full = long(c.end) - c.start != 0 && span == 0;
+  if (!c.pie || full || (dx == 0 && dy == 0)) return true;
+  double d = NormalDegrees(std::atan2(-double(dy), double(dx)) * 180.0 / M_PI - start);
+  if (d > 360.0 - 1e-9) d = 0;
+  return d <= span + 1e-9;
+}
+
+// What the shape must leave on a screen that showed before: the midpoint circle's octant
+// walked in full from (0, r), the disc's rows from it, every pixel tested on its own, and
+// the radii of a partial sector drawn with Line.
+std::vector<uint8_t> ExpectedCircle(const CircleCase &c, std::vector<uint8_t> screen,
+                                    const std::vector<uint8_t> &fillPlane) {
+  std::vector<std::pair<int64_t, int64_t>> octant;
+  for (int64_t x = 0, y = c.r, d = 1 - c.r; x <= y; ++x) {
+    octant.push_back({x, y});
+    if (d < 0) {
+      d += 2 * x + 3;
+    } else {
+      d += 2 * (x - y) + 5;
+      --y;
+    }
+  }
+  const int64_t cx = int64_t(c.x) + c.view.x1, cy = int64_t(c.y) + c.view.y1;
+  const int64_t x1 = c.view.Clip ? c.view.x1 : 0, y1 = c.view.Clip ? c.view.y1 : 0;
+  const int64_t x2 = c.view.Clip ? c.view.x2 : ScreenWidth - 1,
+                y2 = c.view.Clip ? c.view.y2 : ScreenHeight - 1;
+  const auto inClip = [&](int64_t x, int64_t y) {
+    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+  };
+  const auto set = [&](int64_t x, int64_t y, uint8_t colour) {
+    screen[y * ScreenWidth + x] = colour;
+  };
+  if (c.pie && c.r == 0) {
+    if (inClip(cx, cy)) set(cx, cy, 15);
+    return screen;
+  }
+  if (c.pie) {
+    std::vector<int64_t> halfWidth(c.r + 1, 0);
+    for (auto [a, b] : octant) {
+      halfWidth[b] = std::max(halfWidth[b], a);
+      halfWidth[a] = std::max(halfWidth[a], b);
+    }
+    for (int64_t y = y1; y <= y2; ++y) {
+      for (int64_t x = x1; x <= x2; ++x) {
+        const int64_t dx = x - cx, dy = y - cy;
+        if (std::abs(dy) <= c.r && std::abs(dx) <= halfWidth[std::abs(dy)] && InSector(c, dx, dy))
+          set(x, y, fillPlane[y * ScreenWidth + x]);
+      }
+    }
+  }
+  const int spread = c.thick ? 1 : 0;
+  for (auto [a, b] : octant) {
+    for (int sx : {-1, 1}) {
+      for (int sy : {-1, 1}) {
+        // Each point is tested against the sector before it is widened.
+        for (int o = -spread; o <= spread; ++o) {
+          const int64_t xa = cx + sx * a, ya = cy + sy * (b + o);
+          if (inClip(xa, ya) && InSector(c, sx * a, sy * b)) set(xa, ya, 15);
+          const int64_t xb = cx + sx * (b + o), yb = cy + sy * a;
+          if (inClip(xb, yb) && InSector(c, sx * b, sy * a)) set(xb, yb, 15);
+        }
+      }
+    }
+  }
+  const double span = NormalDegrees(double(long(c.end) - c.start));
+  if (!c.pie || (long(c.end) - c.start != 0 && span == 0)) return screen;
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+  PutImage(0, 0, ScreenImage(screen), CopyPut);
+  SetViewPort(c.view.x1, c.view.y1, c.view.x2, c.view.y2, c.view.Clip);
+  for (double degrees : {double(c.start), c.start + span}) {
+    const double a = degrees * M_PI / 180.0;
+    Line(c.x, c.y, int(c.x + std::lround(c.r * std::cos(a))),
+         int(c.y - std::lround(c.r * std::sin(a))));
+  }
+  return Screen();
+}
+
+TEST_F(Graph, CirclesAndPieSlicesSetThePixelsOfTheWholeMidpointCircleInTheClip) {
+  const ViewPortType whole{0, 0, ScreenWidth - 1, ScreenHeight - 1, true};
+  const ViewPortType small{100, 80, 299, 229, true}, unclipped{100, 80, 299, 229, false};
+  const CircleCase cases[] = {
+      {true, small, 50, 40, 0, 0, 360, false, SolidFill},
+      {true, small, 50, 40, 1, 0, 360, false, SolidFill},
+      {true, small, 50, 40, 2, 30, 300, false, SolidFill},
+      {true, small, 0, 0, 3, 0, 360, true, SolidFill}, // on the viewport's corner
+      {true, small, 190, 70, 50, 300, 30, false, LtSlashFill},
+      {true, unclipped, 190, 70, 50, 90, 90, true, SolidFill},
+      {true, whole, -5000, 100, 50, 0, 360, false, SolidFill}, // far off the screen
+      {true, small, 100, 70, 999999, 0, 360, false, HatchFill},
+      {true, small, 100, 70, 999999, 45, 100, false, SolidFill},
+      {true, whole, -999700, 240, 999999, 0, 360, true, SolidFill}, // its right edge shows
+      {true, whole, -999700, 240, 999999, -20, 20, false, SolidFill},
+      {true, whole, 320, 240 + 1048476, 1048576, 0, 360, false, LtSlashFill}, // its top shows
+      {true, unclipped, 320, 1048476, 1048576, 60, 120, true, SolidFill},
+      {true, whole, 700000, 700000, 989949, 0, 360, false, SolidFill}, // through the corner
+      {true, whole, INT_MAX, INT_MIN, 1048576, 0, 360, false, SolidFill},
+      // Arcs that leave the clip across its edges, in every octant.
+      {true, whole, -300, 800, 700, 0, 360, false, SolidFill},
+      {true, small, 250, -90, 160, 200, 340, true, SolidFill},
+      {true, small, 75, 198, 48, 0, 360, true, SolidFill},
+      {true, small, -700000, 700070, 989949, 0, 360, true, SolidFill},
+      {false, small, 50, 40, 0, 0, 0, true, 0},
+      {false, small, 50, 40, 3, 0, 0, false, 0},
+      {false, small, 190, 70, 50, 0, 0, true, 0},
+      {false, whole, -999700, 240, 999999, 0, 0, false, 0},
+      {false, whole, 320, 240 + 1048476, 1048576, 0, 0, true, 0},
+      {false, unclipped, -700000, 1000000, 1048576, 0, 0, false, 0},
+      {false, whole, 700000, 700000, 989949, 0, 0, true, 0},
+      {false, whole, -300, 800, 700, 0, 0, true, 0},
+      {false, small, 100, 75, 110, 0, 0, false, 0},
+      {false, small, 100, 75, 110, 0, 0, true, 0},
+      {false, small, -49, 75, 50, 0, 0, true, 0}, // only its widened edge inside
+      {false, small, -700000, 700070, 989949, 0, 0, false, 0},
+      {false, unclipped, 700100, -699900, 989949, 0, 0, true, 0},
+  };
+  for (const CircleCase &c : cases) {
+    SCOPED_TRACE(Describe(c));
+    InitGraph();
+    SetFillStyle(c.pie ? c.pattern : SolidFill, 2);
+    Bar(0, 0, GetMaxX(), GetMaxY());
+    const std::vector<uint8_t> fillPlane = Screen();
+    Background();
+    const std::vector<uint8_t> before = Screen();
+    SetFillStyle(c.pie ? c.pattern : SolidFill, 2);
+    SetColor(15);
+    SetLineStyle(SolidLn, 0, c.thick ? ThickWidth : NormWidth);
+    SetViewPort(c.view.x1, c.view.y1, c.view.x2, c.view.y2, c.view.Clip);
+    const std::vector<uint8_t> want = ExpectedCircle(c, before, fillPlane);
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    PutImage(0, 0, ScreenImage(before), CopyPut);
+    SetViewPort(c.view.x1, c.view.y1, c.view.x2, c.view.y2, c.view.Clip);
+    if (c.pie) {
+      PieSlice(c.x, c.y, c.start, c.end, c.r);
+    } else {
+      Circle(c.x, c.y, c.r);
+    }
+    const std::vector<uint8_t> got = Screen();
+    long differing = 0, first = -1;
+    for (size_t k = 0; k < got.size(); ++k) {
+      if (got[k] == want[k]) continue;
+      if (first < 0) first = long(k);
+      differing++;
+    }
+    EXPECT_EQ(differing, 0) << "first at (" << first % ScreenWidth << ", " << first / ScreenWidth
+                            << ")";
+  }
+}
+
 TEST_F(Graph, GetImageStoresSizeAndPixelsAndReadsZeroOffTheScreen) {
   PutPixel(0, 0, 7);
   PutPixel(1, 1, 9);
@@ -480,6 +673,42 @@ TEST_F(Graph, DrawingSetsTheChangedFlag) {
     EXPECT_TRUE(TakeFrameChanged()) << "operation " << i;
     EXPECT_FALSE(TakeFrameChanged()) << "operation " << i;
   }
+}
+
+TEST_F(Graph, WatchedRectangleTellsWhetherDrawingReachedIt) {
+  const struct {
+    const char *what;
+    std::function<void()> draw;
+    bool reaches;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"a pixel beside it", [] { PutPixel(9, 20, 4); }, false},
+      {"a pixel on its corner", [] { PutPixel(10, 20, 4); }, true},
+      {"a line past it", [] { Line(0, 19, 100, 19); }, false},
+      {"a line across it", [] { Line(15, 0, 15, 100); }, true},
+      {"a bar over it", [] { Bar(0, 0, 200, 200); }, true},
+      {"text into it", [] { OutTextXY(25, 35, "A"); }, true},
+      {"a circle round it", [] { Circle(20, 25, 8); }, true},
+      {"a pixel outside the clip",
+       [] {
+         SetViewPort(100, 100, 200, 200, true);
+         PutPixel(-80, -70, 4);
+       },
+       false},
+      {"the screen cleared", [] { InitGraph(); }, true},
+  };
+  for (const auto &c : cases) {
+    InitGraph();
+    SetViewPort(5, 10, 300, 300, true);
+    WatchRect(5, 10, 25, 30); // (10, 20)-(30, 40) on the screen
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    EXPECT_FALSE(WatchedRectDrawn()) << c.what;
+    c.draw();
+    EXPECT_EQ(WatchedRectDrawn(), c.reaches) << c.what;
+  }
+  WatchRect(-100, -100, -50, -50);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  EXPECT_FALSE(WatchedRectDrawn()) << "a rectangle off the screen";
 }
 
 TEST_F(Graph, PngRoundTripKeepsThePaletteIndices) {
