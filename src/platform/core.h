@@ -9,6 +9,7 @@
 struct MachineCore {
   MachineOptions opt;
   std::unique_ptr<Backend> backend;
+  bool window = false; // the backend shows frames and answers a desktop
   bool open = false;
   bool virtualClock = true;
   int64_t virtualNow = 0; // microseconds

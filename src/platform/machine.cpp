@@ -246,6 +246,7 @@ bool OpenMachine(const MachineOptions &opt, std::string &error) {
     return false;
   }
   OpenPrinter(opt.printer);
+  m.window = !headless;
   if (headless) {
     m.backend = MakeHeadlessBackend(script, opt.snapDir, error);
   } else {
@@ -279,7 +280,9 @@ void CloseMachine() {
 
 void MaybePresent() {
   MachineCore &m = Core();
-  if (!m.backend) return;
+  // Without a window there is nothing to show and no desktop to answer: the clock is not
+  // even read, since this is called at every wait of a scan.
+  if (!m.backend || !m.window) return;
   auto now = std::chrono::steady_clock::now();
   if (now - m.lastPresent < std::chrono::microseconds(16667)) return;
   m.lastPresent = now;

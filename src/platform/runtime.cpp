@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,13 @@ static std::string PadLeft(std::string text, int w) {
 std::string FormatFixed(double x, int w, int d) {
   if (d < 0) d = 0;
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", d, x);
+  // to_chars writes what printf's "%.*f" writes at a fraction of its cost (the scan boxes
+  // format their numbers at every point); printf takes what does not fit the buffer.
+  auto [end, error] = std::to_chars(buf, buf + sizeof buf - 1, x, std::chars_format::fixed, d);
+  if (error == std::errc())
+    *end = '\0';
+  else
+    std::snprintf(buf, sizeof buf, "%.*f", d, x);
   // A value that rounds to zero is shown without a sign.
   if (buf[0] == '-' && std::strspn(buf + 1, "0.") == std::strlen(buf + 1))
     std::memmove(buf, buf + 1, std::strlen(buf));
