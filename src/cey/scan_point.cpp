@@ -177,6 +177,9 @@ struct BoxPicture {
   int lineFrom = 0, lineTo = 0; // the fitted line's rows at the box's left and right
   bool delayNote = false;
   std::string times;
+  // The numbers the texts are written from.
+  int hi = 0, lo = 0;
+  double timeValues[3]{};
 };
 
 bool SamePicture(const BoxPicture &a, const BoxPicture &b) {
@@ -372,6 +375,32 @@ void RedrawChangedParts(const BoxPicture &old, const BoxPicture &now, const BoxS
   OutTextXY(242, 100, now.times);
 }
 
+// The heading lines and the time coordinates. The box is drawn at every point: its texts are
+// written again only when their numbers differ from those of the box on the screen.
+void BoxTexts(BoxPicture &p, int hi, int lo, const double (&times)[3]) {
+  static const std::string title = cp866("Погрешности:"), relativeLabel = cp866("относит. "),
+                           absoluteLabel = cp866("абсолютная ");
+  const BoxPicture &shown = shownBox.picture;
+  const bool first = shown.n == 0;
+  p.hi = hi;
+  p.lo = lo;
+  std::copy(times, times + 3, p.timeValues);
+  p.heading[0] = title;
+  if (!first && hi == shown.hi && lo == shown.lo) {
+    p.heading[1] = shown.heading[1];
+    p.heading[2] = shown.heading[2];
+  } else {
+    double relative = hi != 0 ? double(hi - lo) / hi * 50 : 0;
+    p.heading[1] = relativeLabel + FormatFixed(relative, 4, 2) + "%";
+    p.heading[2] = absoluteLabel + FormatInt(hi - lo, 3);
+  }
+  if (!first && std::equal(times, times + 3, shown.timeValues))
+    p.times = shown.times;
+  else
+    p.times = FormatFixed(times[0], 1, 0) + "    " + FormatFixed(times[1], 3, 0) + "    " +
+              FormatFixed(times[2], 3, 0);
+}
+
 // The sub-scans of the last cycle against their time coordinates, with the fitted line. The
 // box is drawn whole when anything else may have drawn into it since the last point, or when
 // the settings it is drawn with changed; otherwise only what changed in it is drawn again.
@@ -384,36 +413,11 @@ void SubscanWindow(PointWork &w) {
   int span = hi == lo ? hi / 2 : hi - lo;
   if (span == 0) span = 1; // one count on every sub-scan: keep the box's scale finite
   int tn = w.t[w.n];
-  glndata tr{}, yr{};
-  for (int k = 1; k <= w.n; k++) tr[k] = w.t[k], yr[k] = w.reading[k];
-  fit(tr, yr, w.n, w.intercept, w.slope);
-
-  // Converted once, and the numbers written only when they change: the box is drawn at
-  // every point.
-  static const std::string title = cp866("Погрешности:"), relativeLabel = cp866("относит. "),
-                           absoluteLabel = cp866("абсолютная ");
-  static int shownHi = INT_MIN, shownLo = INT_MIN;
-  static std::string relativeLine, absoluteLine;
-  if (hi != shownHi || lo != shownLo) {
-    double relative = hi != 0 ? double(hi - lo) / hi * 50 : 0;
-    relativeLine = relativeLabel + FormatFixed(relative, 4, 2) + "%";
-    absoluteLine = absoluteLabel + FormatInt(hi - lo, 3);
-    shownHi = hi;
-    shownLo = lo;
-  }
-  static double shownTimes[3] = {NAN, NAN, NAN};
-  static std::string timesLine;
-  const double times[3] = {w.T[1], w.T[w.n / 2], w.T[w.n]};
-  if (!std::equal(times, times + 3, shownTimes)) {
-    timesLine = FormatFixed(times[0], 1, 0) + "    " + FormatFixed(times[1], 3, 0) + "    " +
-                FormatFixed(times[2], 3, 0);
-    std::copy(times, times + 3, shownTimes);
-  }
+  fit(w.T, w.Y, w.n, w.intercept, w.slope); // the sub-scans' times and readings as Reals
 
   BoxPicture p;
-  p.heading[0] = title;
-  p.heading[1] = relativeLine;
-  p.heading[2] = absoluteLine;
+  const double times[3] = {w.T[1], w.T[w.n / 2], w.T[w.n]};
+  BoxTexts(p, hi, lo, times);
   p.n = w.n;
   for (int k = 1; k <= w.n; k++) {
     p.x[k] = BoxLeft + ToPixel(double(w.t[k]) / tn * 128);
@@ -422,7 +426,6 @@ void SubscanWindow(PointWork &w) {
   p.lineFrom = BoxRow(w.intercept, lo, span);
   p.lineTo = BoxRow(w.intercept + w.slope * tn, lo, span);
   p.delayNote = st.Delay2 < 0;
-  p.times = timesLine;
 
   const BoxSettings s = CurrentBoxSettings();
   const bool redrawable = Redrawable(p, s);

@@ -13,6 +13,7 @@
 
 #include "platform/core.h"
 #include "platform/files.h"
+#include "platform/files_internal.h"
 #include "platform/graph.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
@@ -171,12 +172,12 @@ int ParseOptions(int argc, char **argv, MachineOptions &opt, std::string &error)
 }
 
 // A directory reads as an empty file and a FIFO blocks until a writer comes: only a regular
-// file is a script. Opening without blocking first lets a FIFO be refused too.
+// file is a script. The I/O result it leaves is cleared, so that the program starts with none.
 static bool ReadRegularFile(const std::string &path, std::string &out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = OpenRegular(path, O_RDONLY);
+  IOResult();
   if (fd < 0) return false;
-  struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  bool ok = true;
   out.clear();
   char buf[4096];
   while (ok) {

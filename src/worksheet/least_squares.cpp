@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void fit(glndata x, glndata y, int n, double &a, double &b) {
+void fit(const glndata &x, const glndata &y, int n, double &a, double &b) {
   n = std::min(n, static_cast<int>(x.size()) - 1);
   a = 0;
   b = 0;
