@@ -5,8 +5,11 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # CMake's own makes run under this one: no "Entering directory" lines from them.
 MAKEFLAGS += --no-print-directory
+# WERROR=ON turns compiler warnings into errors (CI does).
+WERROR ?= OFF
+CMAKE_OPTIONS := -DIONVISTA_WERROR=$(WERROR)
 
-.PHONY: all deps configure build build-program build-san run test bench clean
+.PHONY: all deps configure build build-program build-san build-headless run test bench clean
 
 all: build
 
@@ -20,7 +23,7 @@ deps:
 	fi
 
 configure: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) >/dev/null
 
 build: configure
 	cmake --build build -j $(JOBS)
@@ -30,8 +33,15 @@ build-program: configure
 	cmake --build build -j $(JOBS) --target ionvista
 
 build-san: deps
-	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DIONVISTA_SANITIZE=ON >/dev/null
+	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DIONVISTA_SANITIZE=ON $(CMAKE_OPTIONS) >/dev/null
 	cmake --build build-san -j $(JOBS)
+
+# Everything but the window, with SDL's headers nowhere on the include path: proves that
+# nothing outside the window's backend needs them.
+build-headless: deps
+	cmake -S . -B build-headless -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIONVISTA_WINDOW=OFF \
+	  $(CMAKE_OPTIONS) >/dev/null
+	cmake --build build-headless -j $(JOBS)
 
 run: build-program
 	./build/ionvista
@@ -44,4 +54,4 @@ bench: build
 	bench/run.sh build/bench
 
 clean:
-	rm -rf build build-san
+	rm -rf build build-san build-headless

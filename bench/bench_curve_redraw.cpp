@@ -6,7 +6,7 @@
 
 #include "cey/curve_plot.h"
 #include "platform/graph.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

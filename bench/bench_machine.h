@@ -7,9 +7,9 @@
 
 #include "platform/graph.h"
 #include "platform/machine.h"
-#include "shell/defaults.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "tests/support/scratch.h"
 
 // The benchmarks' own directory for settings, printer and files, removed at exit; empty when
@@ -19,9 +19,10 @@ inline const std::string &BenchDir() {
   return dir.path;
 }
 
-// Opens the machine opt describes (headless with no keys unless it says otherwise); false,
-// and the benchmark skipped, when it cannot.
-inline bool OpenBenchMachine(MachineOptions opt, benchmark::State &state) {
+// Opens the machine opt describes (headless with no keys unless it says otherwise, a window
+// through window); false, and the benchmark skipped, when it cannot.
+inline bool OpenBenchMachine(MachineOptions opt, benchmark::State &state,
+                             WindowFactory window = nullptr) {
   const std::string &dir = BenchDir();
   if (dir.empty()) {
     state.SkipWithError("no temporary directory");
@@ -31,7 +32,7 @@ inline bool OpenBenchMachine(MachineOptions opt, benchmark::State &state) {
   if (opt.printer.empty()) opt.printer = dir + "/LPT1.PRN";
   if (opt.headless && opt.keysText.empty()) opt.keysText = " ";
   std::string error;
-  if (!OpenMachine(opt, error)) {
+  if (!OpenMachine(opt, error, window)) {
     state.SkipWithError(error.c_str());
     return false;
   }

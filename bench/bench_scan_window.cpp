@@ -7,6 +7,7 @@
 #include "bench/bench_machine.h"
 #include "cey/curve_plot.h"
 #include "cey/scan_loop.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 constexpr int kPoints = 100;
@@ -29,7 +30,7 @@ void BM_ScanPointInWindow(benchmark::State &state) {
   MachineOptions opt = std::getenv("BENCH_HEADLESS") ? Headless("real", "sim") : MachineOptions{};
   opt.port = "sim";
   opt.simConversionUs = kConversionUs;
-  if (!OpenBenchMachine(opt, state)) return;
+  if (!OpenBenchMachine(opt, state, MakeSdlBackend)) return;
   double seconds = 0;
   for (auto _ : state) {
     SetUpMeasurement();

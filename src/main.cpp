@@ -4,6 +4,9 @@
 
 #include "platform/machine.h"
 #include "shell/startup.h"
+#if IONVISTA_WINDOW
+#include "platform/sdl/sdl_backend.h"
+#endif
 
 int main(int argc, char **argv) {
   MachineOptions opt;
@@ -12,7 +15,12 @@ int main(int argc, char **argv) {
   case 1: return 0;
   case 2: std::fprintf(stderr, "ionvista: %s\n", error.c_str()); return 2;
   }
-  if (!OpenMachine(opt, error)) {
+#if IONVISTA_WINDOW
+  const WindowFactory window = MakeSdlBackend;
+#else
+  const WindowFactory window = nullptr;
+#endif
+  if (!OpenMachine(opt, error, window)) {
     std::fprintf(stderr, "ionvista: %s\n", error.c_str());
     return 2;
   }

@@ -6,7 +6,7 @@
 #include "grafik/menu_panels.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "shell/not_available.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

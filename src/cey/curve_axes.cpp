@@ -4,7 +4,7 @@
 #include "cey/curve_plot.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

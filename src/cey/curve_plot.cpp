@@ -4,7 +4,7 @@
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/port.h"
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 void DemonstrationNotice() {

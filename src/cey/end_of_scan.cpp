@@ -12,7 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "shell/settings_file.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "worksheet/least_squares.h"
 
 namespace {

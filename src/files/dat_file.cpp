@@ -12,8 +12,8 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "shell/state.h"
-#include "shell/tips.h"
+#include "state/defaults.h"
+#include "state/state.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "grafik/field_labels.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 

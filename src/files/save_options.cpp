@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 constexpr double NoMinimum = 1.7e38;

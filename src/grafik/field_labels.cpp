@@ -1,4 +1,4 @@
-// Item texts: switches with their on/off marker, labelled numbers, two-digit date parts.
+// Item texts: switches with their on/off marker, labelled numbers.
 #include "grafik/field_labels.h"
 
 #include "platform/runtime.h"
@@ -15,9 +15,4 @@ std::string Status(bool flag, const std::string &text, bool &target) {
 std::string StrokaPlusReal(const std::string &label, const std::string &units, double value,
                            int width, int decimals) {
   return label + " " + FormatFixed(value, width, decimals) + " " + units;
-}
-
-std::string LeadingZero(unsigned w) {
-  std::string digits = std::to_string(w);
-  return w < 10 ? "0" + digits : digits;
 }

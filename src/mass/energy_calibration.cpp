@@ -7,7 +7,7 @@
 #include "grafik/menu_panels.h"
 #include "platform/runtime.h"
 #include "shell/settings_file.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

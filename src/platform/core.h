@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/backend.h"
 #include "platform/machine.h"
 
 struct MachineCore {

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/core.h"
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -20,16 +21,12 @@
 #include "platform/port.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
-#include "platform/sdl/sdl_backend.h"
 
 MachineCore &Core() {
   static MachineCore core;
   return core;
 }
 
-Backend &CurrentBackend() {
-  return *Core().backend;
-}
 const MachineOptions &RunOptions() {
   return Core().opt;
 }
@@ -221,7 +218,7 @@ static void MakeDirs(const std::string &dir) {
     if (p == dir.size() || dir[p] == '/') ::mkdir(dir.substr(0, p).c_str(), 0755);
 }
 
-bool OpenMachine(const MachineOptions &opt, std::string &error) {
+bool OpenMachine(const MachineOptions &opt, std::string &error, WindowFactory window) {
   MachineCore &m = Core();
   if (m.open) CloseMachine();
   m = MachineCore{};
@@ -251,8 +248,8 @@ bool OpenMachine(const MachineOptions &opt, std::string &error) {
   if (headless) {
     m.backend = MakeHeadlessBackend(script, opt.snapDir, error);
   } else {
-    std::string why;
-    m.backend = MakeSdlBackend(opt, why);
+    std::string why = "this build has no window";
+    if (window) m.backend = window(opt, why);
     if (!m.backend)
       error =
           "no window can be opened (" + why + "); run it headless: ionvista --headless --keys FILE";

@@ -26,9 +26,13 @@ struct MachineOptions {
 int ParseOptions(int argc, char **argv, MachineOptions &opt, std::string &error);
 const char *UsageText();
 
+class Backend;
+// Makes the window's backend; null with the reason in why when no window can be opened.
+using WindowFactory = std::unique_ptr<Backend> (*)(const MachineOptions &opt, std::string &why);
+
 // Opens everything the options ask for; false with a reason when it cannot (for example
-// no display for the window).
-bool OpenMachine(const MachineOptions &opt, std::string &error);
+// no display for the window, or no window in this build: window is null).
+bool OpenMachine(const MachineOptions &opt, std::string &error, WindowFactory window = nullptr);
 // Writes final.png, closes the window, the log, the port and the printer.
 void CloseMachine();
 const MachineOptions &RunOptions();
@@ -40,26 +44,6 @@ struct HaltProgram {
 };
 [[noreturn]] void Halt(int code);
 
-// What a backend provides to the rest of the platform layer.
-class Backend {
-public:
-  virtual ~Backend() = default;
-  // Handles pending desktop events; key events go to the keyboard buffer. Closing the
-  // window ends the program with exit code 0.
-  virtual void Pump() = 0;
-  // Supplies keys: without block a poll, which never waits; with block set, returns only
-  // when a key is in the buffer.
-  virtual void FeedKeys(bool block) = 0;
-  // Waits up to us for a key to arrive in the buffer.
-  virtual void WaitKey(int64_t us) = 0;
-  // Shows the framebuffer.
-  virtual void Present() = 0;
-  // Starts a tone of hz (0 = silence).
-  virtual void Tone(int hz) = 0;
-  // Sleeps for at most us while answering the desktop (real clock only).
-  virtual void Sleep(int64_t us) = 0;
-};
-Backend &CurrentBackend();
 // Presents the frame when it changed and about 1/60 s has passed since the last present.
 void MaybePresent();
 void PresentNow();

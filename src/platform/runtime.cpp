@@ -58,6 +58,11 @@ std::string FormatInt(long v, int w) {
   return PadLeft(std::to_string(v), w);
 }
 
+std::string LeadingZero(unsigned w) {
+  std::string digits = std::to_string(w);
+  return w < 10 ? "0" + digits : digits;
+}
+
 // Length of the number at the start of p (after blanks), 0 when there is none.
 static size_t NumberLength(const char *p, bool allowFraction) {
   size_t n = 0, digits = 0;

@@ -15,6 +15,8 @@ std::string FormatFixed(double x, int w, int d);
 std::string FormatSci(double x);
 // Integer right-aligned in at least w characters.
 std::string FormatInt(long v, int w = 0);
+// A date or time part in two digits: 5 -> "05".
+std::string LeadingZero(unsigned w);
 
 // Reads a decimal number; leading blanks are skipped. code is 0 on success, otherwise the
 // 1-based position of the first character that is not part of a number (value then 0).

@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 std::string Switch(bool b) {

@@ -11,13 +11,13 @@
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
-#include "shell/defaults.h"
 #include "shell/edit_menu.h"
 #include "shell/not_available.h"
 #include "shell/settings_file.h"
-#include "shell/state.h"
 #include "shell/tips.h"
 #include "shell/view_menu.h"
+#include "state/defaults.h"
+#include "state/state.h"
 
 namespace {
 void GraphInit() {

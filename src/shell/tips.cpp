@@ -1,11 +1,11 @@
 #include "shell/tips.h"
 
-#include "grafik/field_labels.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/sound_time.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 
 namespace {
 constexpr size_t kTipLength = 255;
@@ -28,15 +28,6 @@ std::string TipFromFile() {
   return tip;
 }
 } // namespace
-
-std::string Date() {
-  static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  int year, month, day, dow, hour, minute, second, s100;
-  GetDate(year, month, day, dow);
-  GetTime(hour, minute, second, s100);
-  return std::string(days[dow]) + "," + LeadingZero(day) + "/" + LeadingZero(month) + "/" +
-         std::to_string(year) + ":" + LeadingZero(hour) + ":" + LeadingZero(minute) + " ";
-}
 
 std::string ChooseTip(const std::string &text) {
   std::string tip = TipFromFile();

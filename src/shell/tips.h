@@ -6,5 +6,3 @@ void Tips(int size, const std::string &text);
 // The tip Tips shows: text when given (the tip file is read all the same), otherwise a line
 // of the tip file, each next line half as likely, sometimes the date or a credits line.
 std::string ChooseTip(const std::string &text);
-// The date and time now, as "Wed,30/12/2026:10:05 ".
-std::string Date();

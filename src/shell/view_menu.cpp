@@ -10,7 +10,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "shell/settings_file.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/graph.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/sim_board.h"
 #include "platform/sound_time.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

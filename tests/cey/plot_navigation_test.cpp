@@ -13,9 +13,9 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "shell/defaults.h"
 #include "shell/settings_file.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "platform/runtime.h"
 #include "platform/sim_board.h"
 #include "platform/sound_time.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "support/support.h"
 #include "worksheet/least_squares.h"
 

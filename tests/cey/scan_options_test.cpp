@@ -7,8 +7,8 @@
 
 #include "grafik/checks.h"
 #include "platform/graph.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
-#include "shell/defaults.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "support/support.h"
 #include "support/watchdog.h"
 

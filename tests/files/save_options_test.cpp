@@ -12,8 +12,8 @@
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -52,11 +52,3 @@ TEST(StrokaPlusReal, LabelNumberAndUnits) {
     EXPECT_EQ(StrokaPlusReal(c.label, c.units, c.value, c.width, c.decimals), c.text)
         << c.label << " " << c.value;
 }
-
-TEST(LeadingZero, PadsSingleDigitsOnly) {
-  struct Case {
-    unsigned w;
-    std::string text;
-  } cases[] = {{0, "00"}, {7, "07"}, {9, "09"}, {10, "10"}, {12, "12"}, {2026, "2026"}};
-  for (const Case &c : cases) EXPECT_EQ(LeadingZero(c.w), c.text) << c.w;
-}

@@ -5,7 +5,7 @@
 #include "checks.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace {
 

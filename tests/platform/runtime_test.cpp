@@ -25,4 +25,11 @@ TEST(Runtime, FixedPointNumbers) {
   for (const Case &c : cases)
     EXPECT_EQ(FormatFixed(c.x, c.w, c.d), c.text) << c.x << " " << c.w << " " << c.d;
 }
+TEST(LeadingZero, PadsSingleDigitsOnly) {
+  struct Case {
+    unsigned w;
+    std::string text;
+  } cases[] = {{0, "00"}, {7, "07"}, {9, "09"}, {10, "10"}, {12, "12"}, {2026, "2026"}};
+  for (const Case &c : cases) EXPECT_EQ(LeadingZero(c.w), c.text) << c.w;
+}
 } // namespace

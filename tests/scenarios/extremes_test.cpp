@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "shell/state.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

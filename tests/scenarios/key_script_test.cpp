@@ -2,7 +2,7 @@
 // scan loop's polls until the program next waits for a key, however long the scans take.
 #include <gtest/gtest.h>
 
-#include "shell/state.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

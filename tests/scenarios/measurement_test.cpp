@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "platform/sim_board.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

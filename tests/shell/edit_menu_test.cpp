@@ -7,9 +7,9 @@
 
 #include "grafik/checks.h"
 #include "platform/graph.h"
-#include "shell/defaults.h"
 #include "shell/edit_menu.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "platform/graph.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "shell/settings_file.h"
-#include "shell/state.h"
+#include "state/state.h"
 #include "support/support.h"
 #include "support/watchdog.h"
 

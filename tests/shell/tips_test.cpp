@@ -8,8 +8,9 @@
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
-#include "shell/state.h"
 #include "shell/tips.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "support/support.h"
 #include "support/watchdog.h"
 

@@ -8,9 +8,9 @@
 #include "grafik/checks.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "shell/defaults.h"
-#include "shell/state.h"
 #include "shell/view_menu.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

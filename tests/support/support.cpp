@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/graph.h"
-#include "shell/defaults.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/defaults.h"
+#include "state/state.h"
 #include "support/scratch.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/backend.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/log.h"

@@ -1,8 +1,8 @@
-#include "shell/defaults.h"
+#include "state/defaults.h"
 
 #include "platform/runtime.h"
-#include "shell/state.h"
-#include "shell/tips.h"
+#include "platform/sound_time.h"
+#include "state/state.h"
 
 void Umolchanie() {
   st.paper = false;
@@ -66,4 +66,13 @@ void Umolchanie() {
   st.s_[6] = cp866("Температура ИК");
   st.s_[7] = st.s_[8] = st.s_[9] = "";
   st.s_[10] = cp866("Возврат");
+}
+
+std::string Date() {
+  static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  int year, month, day, dow, hour, minute, second, s100;
+  GetDate(year, month, day, dow);
+  GetTime(hour, minute, second, s100);
+  return std::string(days[dow]) + "," + LeadingZero(day) + "/" + LeadingZero(month) + "/" +
+         std::to_string(year) + ":" + LeadingZero(hour) + ":" + LeadingZero(minute) + " ";
 }

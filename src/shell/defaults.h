@@ -1,4 +1,0 @@
-#pragma once
-
-// Sets every setting to its default.
-void Umolchanie();
