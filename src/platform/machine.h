@@ -2,6 +2,7 @@
 // headless), the clock, the port and printer channels, and the program's end.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ struct MachineOptions {
 // reason is in error).
 int ParseOptions(int argc, char **argv, MachineOptions &opt, std::string &error);
 const char *UsageText();
+// The calendar time of a --start value; false when it is not "YYYY-MM-DD HH:MM:SS".
+bool ParseStart(const std::string &text, std::time_t &out);
 
 class Backend;
 // Makes the window's backend; null with the reason in why when no window can be opened.
