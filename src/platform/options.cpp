@@ -1,4 +1,5 @@
-// The command line of the program.
+// The command line of the program: one table gives the options, their parsing and the
+// usage text.
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -6,27 +7,134 @@
 #include "platform/machine.h"
 #include "platform/runtime.h"
 
+namespace {
+
+// Stores value in opt; false with the reason in error when the value is not acceptable.
+using Setter = bool (*)(const std::string &value, MachineOptions &opt, std::string &error);
+
+struct Option {
+  const char *name;
+  const char *value; // what follows the name in the usage text; null for a switch
+  const char *help;  // its lines separated by '\n'
+  Setter set;        // null for --help
+};
+
+// A number within lo..hi, or the reason it is not.
+bool Number(const char *name, const std::string &value, double lo, double hi, double &out,
+            std::string &error) {
+  int code;
+  out = Val(value, code);
+  if (code == 0 && out >= lo && out <= hi) return true;
+  error = std::string(name) + ": '" + value + "' is not a number in range";
+  return false;
+}
+
+const Option kOptions[] = {
+    {"--headless", nullptr, "no window: keys from the script --keys names",
+     [](const std::string &, MachineOptions &o, std::string &) { return o.headless = true; }},
+    {"--keys", "FILE", "the key script ('-' = standard input); with --headless only",
+     [](const std::string &v, MachineOptions &o, std::string &) {
+       o.keys = v;
+       return true;
+     }},
+    {"--clock", "real|virtual", "default: real with a window, virtual without",
+     [](const std::string &v, MachineOptions &o, std::string &error) {
+       if (v != "real" && v != "virtual") {
+         error = "--clock must be real or virtual";
+         return false;
+       }
+       o.clock = v;
+       return true;
+     }},
+    {"--snap-dir", "DIR",
+     "where 'snap NAME' writes DIR/NAME.png; the last\nscreen goes to DIR/final.png at the end",
+     [](const std::string &v, MachineOptions &o, std::string &) {
+       o.snapDir = v;
+       return true;
+     }},
+    {"--settings-dir", "DIR",
+     "the directory that stands for c:\\tools\\ionvista\n(default ~/.config/ionvista)",
+     [](const std::string &v, MachineOptions &o, std::string &) {
+       o.settingsDir = v;
+       return true;
+     }},
+    {"--port", "none|sim|ppdev[:DEV]",
+     "what answers on the parallel port\n(default ppdev:/dev/parport0)",
+     [](const std::string &v, MachineOptions &o, std::string &) {
+       o.port = v;
+       return true;
+     }},
+    {"--sim-conversion-us", "N", "conversion time of the simulated board (100)",
+     [](const std::string &v, MachineOptions &o, std::string &error) {
+       double n;
+       if (!Number("--sim-conversion-us", v, 0, 1e9, n, error)) return false;
+       o.simConversionUs = static_cast<int>(n);
+       return true;
+     }},
+    {"--printer", "PATH",
+     "where LPT1 goes (default /dev/usb/lp0 or /dev/lp0\nif present, else LPT1.PRN here)",
+     [](const std::string &v, MachineOptions &o, std::string &) {
+       o.printer = v;
+       return true;
+     }},
+    {"--log", "FILE", "one line per tone, port access and printer write",
+     [](const std::string &v, MachineOptions &o, std::string &) {
+       o.log = v;
+       return true;
+     }},
+    {"--max-seconds", "N", "headless guard: exit code 4 once the clock passes N s",
+     [](const std::string &v, MachineOptions &o, std::string &error) {
+       return Number("--max-seconds", v, 0, 1e9, o.maxSeconds, error);
+     }},
+    {"--start", "\"YYYY-MM-DD HH:MM:SS\"", "where the virtual clock starts (default: now)",
+     [](const std::string &v, MachineOptions &o, std::string &error) {
+       std::time_t t;
+       if (!ParseStart(v, t)) {
+         error = "--start wants \"YYYY-MM-DD HH:MM:SS\", got '" + v + "'";
+         return false;
+       }
+       o.start = v;
+       return true;
+     }},
+    {"--scale", "N", "window scale factor (default: the largest that fits)",
+     [](const std::string &v, MachineOptions &o, std::string &error) {
+       double n;
+       if (!Number("--scale", v, 1, 16, n, error)) return false;
+       o.scale = static_cast<int>(n);
+       return true;
+     }},
+    {"--help", nullptr, "this text", nullptr},
+};
+
+const Option *Find(const std::string &name) {
+  for (const Option &o : kOptions)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+// One row of the usage text: the synopsis in a column of 30, the help beside it.
+std::string UsageRow(const std::string &synopsis, const std::string &help) {
+  constexpr size_t Column = 30;
+  std::string row = "  " + synopsis;
+  row += synopsis.size() < Column ? std::string(Column - synopsis.size(), ' ') : " ";
+  for (char c : help) row += c == '\n' ? "\n" + std::string(Column + 2, ' ') : std::string(1, c);
+  return row + "\n";
+}
+
+std::string MakeUsage() {
+  std::string text = "usage: ionvista [options]\n";
+  text += UsageRow("(no options)", "a window, real clock, sound, the printer device");
+  for (const Option &o : kOptions)
+    text += UsageRow(std::string(o.name) + (o.value ? std::string(" ") + o.value : ""), o.help);
+  return text + "exit codes: 0 after QUIT, 2 bad options or no window, 3 key script ran out,\n"
+                "            4 time guard\n";
+}
+
+} // namespace
+
 const char *UsageText() {
-  return "usage: ionvista [options]\n"
-         "  (no options)                  a window, real clock, sound, the printer device\n"
-         "  --headless --keys FILE        no window: keys from the script FILE ('-' = stdin)\n"
-         "  --clock real|virtual          default: real with a window, virtual without\n"
-         "  --snap-dir DIR                where 'snap NAME' writes DIR/NAME.png; the last\n"
-         "                                screen goes to DIR/final.png at the end\n"
-         "  --settings-dir DIR            the directory that stands for c:\\tools\\ionvista\n"
-         "                                (default ~/.config/ionvista)\n"
-         "  --port none|sim|ppdev[:DEV]   what answers on the parallel port\n"
-         "                                (default ppdev:/dev/parport0)\n"
-         "  --sim-conversion-us N         conversion time of the simulated board (100)\n"
-         "  --printer PATH                where LPT1 goes (default /dev/usb/lp0 or /dev/lp0\n"
-         "                                if present, else LPT1.PRN here)\n"
-         "  --log FILE                    one line per tone, port access and printer write\n"
-         "  --max-seconds N               headless guard: exit code 4 once the clock passes N s\n"
-         "  --start \"YYYY-MM-DD HH:MM:SS\" where the virtual clock starts (default: now)\n"
-         "  --scale N                     window scale factor (default: the largest that fits)\n"
-         "  --help                        this text\n"
-         "exit codes: 0 after QUIT, 2 bad options or no window, 3 key script ran out,\n"
-         "            4 time guard\n";
+  static const std::string text = MakeUsage();
+  return text.c_str();
 }
 
 bool ParseStart(const std::string &text, std::time_t &out) {
@@ -56,77 +164,23 @@ int ParseOptions(int argc, char **argv, MachineOptions &opt, std::string &error)
       arg = arg.substr(0, eq);
       hasValue = true;
     }
-    auto next = [&]() -> bool {
-      if (hasValue) return true;
-      if (k + 1 >= argc) {
-        error = arg + " needs a value";
-        return false;
-      }
-      value = argv[++k];
-      return true;
-    };
-    auto number = [&](double lo, double hi, double &out) -> bool {
-      if (!next()) return false;
-      int code;
-      out = Val(value, code);
-      if (code != 0 || out < lo || out > hi) {
-        error = arg + ": '" + value + "' is not a number in range";
-        return false;
-      }
-      return true;
-    };
-    double n;
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(UsageText(), stdout);
-      return 1;
-    } else if (arg == "--headless") {
-      opt.headless = true;
-    } else if (arg == "--keys") {
-      if (!next()) return 2;
-      opt.keys = value;
-    } else if (arg == "--clock") {
-      if (!next()) return 2;
-      if (value != "real" && value != "virtual") {
-        error = "--clock must be real or virtual";
-        return 2;
-      }
-      opt.clock = value;
-    } else if (arg == "--snap-dir") {
-      if (!next()) return 2;
-      opt.snapDir = value;
-    } else if (arg == "--settings-dir") {
-      if (!next()) return 2;
-      opt.settingsDir = value;
-    } else if (arg == "--port") {
-      if (!next()) return 2;
-      opt.port = value;
-    } else if (arg == "--sim-conversion-us") {
-      if (!number(0, 1e9, n)) return 2;
-      opt.simConversionUs = static_cast<int>(n);
-    } else if (arg == "--printer") {
-      if (!next()) return 2;
-      opt.printer = value;
-    } else if (arg == "--log") {
-      if (!next()) return 2;
-      opt.log = value;
-    } else if (arg == "--max-seconds") {
-      if (!number(0, 1e9, n)) return 2;
-      opt.maxSeconds = n;
-    } else if (arg == "--start") {
-      if (!next()) return 2;
-      std::time_t t;
-      if (!ParseStart(value, t)) {
-        error = "--start wants \"YYYY-MM-DD HH:MM:SS\", got '" + value + "'";
-        return 2;
-      }
-      opt.start = value;
-    } else if (arg == "--scale") {
-      if (!number(1, 16, n)) return 2;
-      opt.scale = static_cast<int>(n);
-    } else {
+    const Option *o = Find(arg == "-h" ? "--help" : arg);
+    if (!o) {
       error = "unknown option '" + arg + "' (see --help)";
       return 2;
     }
+    if (!o->set) {
+      std::fputs(UsageText(), stdout);
+      return 1;
+    }
+    if (o->value && !hasValue) {
+      if (k + 1 >= argc) {
+        error = arg + " needs a value";
+        return 2;
+      }
+      value = argv[++k];
+    }
+    if (!o->set(value, opt, error)) return 2;
   }
   if (opt.headless && opt.keys.empty()) {
     error = "--headless needs --keys FILE";
