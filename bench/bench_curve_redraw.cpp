@@ -1,12 +1,7 @@
 // A full redraw of the curve view over all 4096 points: background window, axes with both
 // grids and the Y labels, and the curve, as joined lines or as markers.
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-
+#include "bench/bench_machine.h"
 #include "cey/curve_plot.h"
-#include "platform/graph.h"
-#include "state/state.h"
 
 namespace {
 
@@ -14,11 +9,8 @@ namespace {
 void SetUpCurve(CurveState &cs, bool line, int radius) {
   InitGraph();
   st = ProgramState{};
-  for (int k = 1; k <= n__; k++) {
-    st.c[k].x = static_cast<float>((k - 1) * 0.004);
-    st.c[k].y = 200 + 3000 * (std::exp(-std::pow((k - 195) / 40.0, 2)) +
-                              std::exp(-std::pow((k - 3900) / 40.0, 2)));
-  }
+  for (int k = 1; k <= n__; k++) st.c[k].x = static_cast<float>((k - 1) * 0.004);
+  BoardLines();
   st.beginplot = 1;
   st.endplot = n__;
   st.firsttickstr__ = "auto";

@@ -3,13 +3,11 @@
 // Each run types a script of keys into the view; the counter gives the time per key.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 
 #include "bench/bench_machine.h"
-#include "cey/cursor.h"
-#include "cey/curve_plot.h"
 #include "cey/plot_navigation.h"
+#include "tests/support/curve_view.h"
 
 namespace {
 
@@ -21,10 +19,7 @@ bool OpenView(benchmark::State &state, const std::string &script, int points) {
   opt.keysText = script;
   if (!OpenBenchMachine(opt, state)) return false;
   StartUpState();
-  for (int k = 1; k <= n__; k++) {
-    st.c[k].y = 200 + 3000 * (std::exp(-std::pow((k - 195) / 40.0, 2)) +
-                              std::exp(-std::pow((k - 3900) / 40.0, 2)));
-  }
+  BoardLines();
   st.i__ = st.endplot = points;
   st.q = points / 2;
   st.velocity = 1;
@@ -51,10 +46,7 @@ void BM_CursorArrow(benchmark::State &state) {
     state.PauseTiming();
     if (!OpenView(state, script, points)) break;
     CurveState cs;
-    FindExtremes(false);
-    SetPlotSize(cs);
-    DrawCurve(cs);
-    SetWriteMode(XORPut);
+    DrawCurveView(cs);
     state.ResumeTiming();
     CursorLoop(cs);
     state.PauseTiming();

@@ -1,20 +1,12 @@
 // One demonstration point of 16 sub-scans with the default settings under the virtual
 // clock, where the delays cost nothing: the processor time of the whole point against that
 // of its 16 readings alone.
-#include <ctime>
-
 #include "bench/bench_machine.h"
 #include "cey/curve_plot.h"
 #include "cey/device_port.h"
 #include "cey/scan_loop.h"
 
 namespace {
-
-double CpuMicros() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
-}
 
 constexpr int Point = 750; // 3 V, among the demonstration's lines
 
@@ -33,12 +25,12 @@ void BM_DemoPoint(benchmark::State &state) {
   double pointUs = 0, readingsUs = 0;
   long sum = 0;
   for (auto _ : state) {
-    double t0 = CpuMicros();
+    double t0 = ThreadCpuMicros();
     for (int b = 0; b < Batch; b++) ScanPoint(cs, Point);
-    double t1 = CpuMicros();
+    double t1 = ThreadCpuMicros();
     for (int b = 0; b < Batch; b++)
       for (int k = 1; k <= 16; k++) sum += DemoReading(Point, k, cs.ScanDir);
-    double t2 = CpuMicros();
+    double t2 = ThreadCpuMicros();
     pointUs += t1 - t0;
     readingsUs += t2 - t1;
   }

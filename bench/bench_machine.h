@@ -1,12 +1,15 @@
 // What the benchmarks share: a machine of their own, with its settings and printer in a
-// temporary directory, and the program state as start-up leaves it.
+// temporary directory, the program state as start-up leaves it, the simulated board's curve
+// and the processor clock.
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 #include "platform/graph.h"
 #include "platform/machine.h"
+#include "platform/sim_board.h"
 #include "shell/startup.h"
 #include "state/defaults.h"
 #include "state/state.h"
@@ -54,4 +57,17 @@ inline MachineOptions Headless(const char *clock, const char *port) {
   opt.clock = clock;
   opt.port = port;
   return opt;
+}
+
+// The simulated board's two lines as the ordinates of every point: the curve a measurement
+// over the whole DAC range brings.
+inline void BoardLines() {
+  for (int k = 1; k <= n__; k++) st.c[k].y = SimBoardCode(k);
+}
+
+// The processor time of this thread.
+inline double ThreadCpuMicros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }

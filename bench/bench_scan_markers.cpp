@@ -1,19 +1,11 @@
 // One demonstration scan over the default range with the sub-scan box, under the virtual
 // clock, with sector markers of radius 999 999 against radius 3: a marker that covers the
 // whole plot costs the pixels of the plot, not those of its circle.
-#include <ctime>
-
 #include "bench/bench_machine.h"
-#include "cey/curve_plot.h"
 #include "cey/scan_loop.h"
+#include "tests/support/curve_view.h"
 
 namespace {
-
-double CpuMillis() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 // The processor time of one scan with markers of the given radius.
 double ScanMillis(int radius) {
@@ -28,15 +20,11 @@ double ScanMillis(int radius) {
   st.Radius = radius;
   InitGraph();
   CurveState cs;
-  SetPlotViewPort();
-  SetPlotSize(cs);
-  FindExtremes(false);
-  DrawCurve(cs);
-  SetWriteMode(XORPut);
+  DrawCurveView(cs);
   cs.Running = true;
-  double start = CpuMillis();
+  double start = ThreadCpuMicros() / 1e3;
   RunScans(cs);
-  return CpuMillis() - start;
+  return ThreadCpuMicros() / 1e3 - start;
 }
 
 void BM_ScanMarkers(benchmark::State &state) {

@@ -4,7 +4,6 @@
 
 #include "grafik/field_editors.h"
 #include "grafik/menu_panels.h"
-#include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "state/state.h"
 
@@ -17,29 +16,17 @@ constexpr int CalcItems = 10;
 // The calculator's items are 24 characters wide: the saved area reaches their right edge.
 constexpr int SaveRight = X0 + 8 * 24, SaveBottom = 200;
 
-std::string Cut(std::string text) {
-  if (text.size() > 50) text.resize(50);
-  return text;
-}
-
 std::string Operand(const std::string &label, double v) {
-  return Cut(label + FormatFixed(v, 6, 3));
+  return CutLine(label + FormatFixed(v, 6, 3));
 }
 
 std::string Result(const char *label, double r, int width, const char *units = "") {
-  return Cut(label + FormatFixed(r, width, 3) + units);
+  return CutLine(label + FormatFixed(r, width, 3) + units);
 }
 
 void DrawItems(int count, int selected) {
   for (int i = 1; i <= count; i++) DrawMenu(Level, i, 1, X0, Y0, st.s[i], 1);
   inverse(Level, selected, true);
-}
-
-// One key; an extended key is taken whole so that its second code reaches no menu.
-char ReadOneKey() {
-  char key = ReadKey();
-  if (key == 0) ReadKey();
-  return key;
 }
 
 // What one run of the calculator keeps besides the item texts.
@@ -68,7 +55,7 @@ void CalcTexts(CalcRun &run) {
 }
 
 void ResultKey(double r) {
-  switch (ReadOneKey()) {
+  switch (ReadWholeKey()) {
   case 'a': st.ACalc = r; break;
   case 'b': st.BCalc = r; break;
   case 'm': st.CCalc = r; break;
@@ -76,7 +63,7 @@ void ResultKey(double r) {
 }
 
 void MemoryKey() {
-  switch (ReadOneKey()) {
+  switch (ReadWholeKey()) {
   case 'a': st.ACalc = st.CCalc; break;
   case 'b': st.BCalc = st.CCalc; break;
   }

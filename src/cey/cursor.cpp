@@ -21,11 +21,8 @@ void CursorPen() {
   SetColor(15);
 }
 
-void DrawCross(const CurveState &cs) {
-  const int x = st.PicCoord.x, y = st.PicCoord.y;
-  Line(x - 3, y - 3, x + 3, y + 3);
-  Line(x - 3, y + 3, x + 3, y - 3);
-  if (st.AddLine) Line(x, 0, x, cs.PlotH + 30);
+void CursorCross(const CurveState &cs) {
+  DrawCross(cs, st.PicCoord.x, st.PicCoord.y, st.AddLine);
 }
 
 void PullIntoRange() {
@@ -44,9 +41,7 @@ void ShowRangeRefused() {
   GetViewSettings(vp);
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
   SetWriteMode(CopyPut);
-  char key;
-  Window_(110, 110, 290, 190, 4, "Begin and end of plot", 15, "are out of range !!!", 30, "O'K", 45,
-          true, 1, key);
+  RangeRefused();
   SetViewPort(vp.x1, vp.y1, vp.x2, vp.y2, vp.Clip);
   CursorPen();
 }
@@ -62,14 +57,6 @@ void ShowStepBox() {
   char key;
   Window_(GetMaxX() - 240, 80, GetMaxX() - 80, 93, 0,
           cp866("Шаг курсора ") + FormatInt(st.velocity, 3), 3, "", 0, "", 0, false, 1, key);
-}
-
-void Zoom(CurveState &cs, double sign) {
-  cs.OldMinY = st.min.y;
-  cs.OldPeakY = st.Peak.y;
-  st.min.y += sign * st.min.y / 3;
-  st.Peak.y += sign * st.Peak.y / 3;
-  cs.RedrawRequest = true;
 }
 
 // A range must keep two points: the plot cannot start or end on the other end.
@@ -136,8 +123,8 @@ bool ActOnExtendedKey(CurveState &cs, uint8_t code) {
   switch (code) {
   case kRight: return StepRight(cs);
   case kLeft: return StepLeft(cs);
-  case kPgUp: Zoom(cs, -1); return false;
-  case kPgDn: Zoom(cs, 1); return false;
+  case kPgUp: Zoom(cs, true); return false;
+  case kPgDn: Zoom(cs, false); return false;
   case kCtrlLeft: StartPlotAtCursor(cs); return false;
   case kCtrlRight: EndPlotAtCursor(cs); return false;
   case kHome:
@@ -288,7 +275,7 @@ bool CursorLoop(CurveState &cs) {
   PullIntoRange();
   PlaceCross(cs);
   CursorPen();
-  DrawCross(cs);
+  CursorCross(cs);
   for (bool move = true;;) {
     if (move) {
       if (!MoveCursor(cs)) {
@@ -317,11 +304,11 @@ bool MoveCursor(CurveState &cs) {
   bool moved = false;
   PullIntoRange();
   if (st.cc == 0) {
-    DrawCross(cs);
+    CursorCross(cs);
     moved = ActOnExtendedKey(cs, static_cast<uint8_t>(ReadKey()));
     PlaceCross(cs);
-    DrawCross(cs);
+    CursorCross(cs);
   }
-  if (cs.RedrawRequest) DrawCross(cs);
+  if (cs.RedrawRequest) CursorCross(cs);
   return moved;
 }

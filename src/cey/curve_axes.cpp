@@ -89,16 +89,16 @@ void DrawYAxis(CurveState &cs, bool show) {
   TextSettingsType text;
   GetTextSettings(text);
   SetTextJustify(RightText, CenterText);
-  Line(cs.PlotW, 0, cs.PlotW, cs.PlotH + 30);
+  Line(cs.PlotW, 0, cs.PlotW, PlotBottom(cs));
   double span = st.Peak.y - st.min.y;
   double m = std::fabs(st.Peak.y) > std::fabs(st.min.y) ? st.Peak.y : st.min.y;
   for (int i = 1; i <= 4; i++) {
     double v = m / 4 * i;
-    int r = cs.PlotH + 30 + ToPixel((st.min.y - v) * cs.PlotH / span);
+    int r = PlotBottom(cs) + ToPixel((st.min.y - v) * cs.PlotH / span);
     cs.PlotY = r;
     if (st.grid.y) GridLine(0, r, cs.PlotW - 70, r, NormWidth);
     YTick(cs, r, v, true);
-    r = cs.PlotH + 30 + ToPixel((st.min.y + m / 4 * i) * cs.PlotH / span);
+    r = PlotBottom(cs) + ToPixel((st.min.y + m / 4 * i) * cs.PlotH / span);
     cs.PlotY = r;
     YTick(cs, r, -v, false);
   }
@@ -122,7 +122,7 @@ void DrawXTicks(CurveState &cs, bool halfMaxMarks) {
     int p = ToPixel((st.firsttick__ - x0 + t * st.step__) * cs.PlotW / cs.XSpan);
     Line(p, zero, p, zero + 5);
     OutTextXY(p - 10, zero + offset, FormatFixed(tick, 2, cs.XDecimals));
-    if (st.grid.x) GridLine(p, 0, p, cs.PlotH + 30, halfMaxMarks ? ThickWidth : NormWidth);
+    if (st.grid.x) GridLine(p, 0, p, PlotBottom(cs), halfMaxMarks ? ThickWidth : NormWidth);
     if (p >= cs.PlotW || (halfMaxMarks && t == 1)) break;
   }
   SetTextJustify(text.Horiz, text.Vert);

@@ -27,6 +27,10 @@ void SetPlotSize(CurveState &cs) {
   cs.PlotH = GetMaxY() - 150;
 }
 
+int PlotBottom(const CurveState &cs) {
+  return cs.PlotH + PlotTop;
+}
+
 int ToPixel(double v) {
   if (!(v > -FarPixel)) return -FarPixel; // NaN as well
   if (v > FarPixel) return FarPixel;
@@ -39,11 +43,11 @@ int PlotColumn(const CurveState &cs, int k) {
 }
 
 int PlotRow(const CurveState &cs, double v) {
-  return ToPixel((cs.PlotH - 1) - (v - st.min.y) / (st.Peak.y - st.min.y) * cs.PlotH + 30);
+  return ToPixel((cs.PlotH - 1) - (v - st.min.y) / (st.Peak.y - st.min.y) * cs.PlotH + PlotTop);
 }
 
 int ZeroRow(const CurveState &cs) {
-  return cs.PlotH + 30 + ToPixel(st.min.y / (st.Peak.y - st.min.y) * cs.PlotH);
+  return PlotBottom(cs) + ToPixel(st.min.y / (st.Peak.y - st.min.y) * cs.PlotH);
 }
 
 void FindExtremes(bool keepMin) {
@@ -70,6 +74,15 @@ void FindExtremes(bool keepMin) {
   }
 }
 
+void Zoom(CurveState &cs, bool in) {
+  cs.OldMinY = st.min.y;
+  cs.OldPeakY = st.Peak.y;
+  double sign = in ? -1 : 1;
+  st.min.y += sign * st.min.y / 3;
+  st.Peak.y += sign * st.Peak.y / 3;
+  cs.RedrawRequest = true;
+}
+
 void PlotPoint(CurveState &cs, int k, int colour) {
   cs.PlotX = PlotColumn(cs, k);
   cs.PlotY = PlotRow(cs, st.c[k].y);
@@ -86,6 +99,12 @@ void ReplotPoints(CurveState &cs) {
     st.Peak.y = peakY;
     PlotPoint(cs, k, 15);
   }
+}
+
+void DrawCross(const CurveState &cs, int x, int y, bool withLine) {
+  Line(x - 3, y - 3, x + 3, y + 3);
+  Line(x - 3, y + 3, x + 3, y - 3);
+  if (withLine) Line(x, 0, x, PlotBottom(cs));
 }
 
 void DrawPlotBackground(int colour, int shadow) {

@@ -9,11 +9,18 @@ void SetPlotViewPort();
 // PlotW and PlotH of the current screen.
 void SetPlotSize(CurveState &cs);
 
+// The rows above the curve: the top of the Y range lies on row PlotTop - 1 of the plot
+// viewport, its bottom PlotH rows lower.
+constexpr int PlotTop = 30;
+// The row below the bottom of the Y range, where the plot's vertical strokes end.
+int PlotBottom(const CurveState &cs);
+
 // The nearest integer of a computed pixel position; a position that cannot be meant
 // (infinite, NaN, far off the screen) lands far outside the plot.
 int ToPixel(double v);
 // The mapping. Point beginplot is at column 0, endplot at PlotW; min.y is on row
-// PlotH + 29, Peak.y on row 29; the zero row lies one below the row of the ordinate 0.
+// PlotBottom - 1, Peak.y on row PlotTop - 1; the zero row lies one below the row of the
+// ordinate 0.
 int PlotColumn(const CurveState &cs, int k);
 int PlotRow(const CurveState &cs, double v);
 int ZeroRow(const CurveState &cs);
@@ -29,10 +36,18 @@ void DrawXTicks(CurveState &cs, bool halfMaxMarks);
 // includes zero unless keepMin, and Peak.y > min.y afterwards.
 void FindExtremes(bool keepMin);
 
+// PgUp (in) narrows the Y range about zero by a third, so that the curve grows; PgDn widens
+// it. The old range is kept in OldMinY and OldPeakY, and a redraw is requested.
+void Zoom(CurveState &cs, bool in);
+
 // One pixel at point k in colour (15 draws, 0 erases); records PlotX, PlotY.
 void PlotPoint(CurveState &cs, int k, int colour);
 // Moves every point of the range from the previous Y range to the current one.
 void ReplotPoints(CurveState &cs);
+
+// The cross of a cursor or a scan's point at (x, y) in the current colour and write mode;
+// withLine adds the vertical line through it down to PlotBottom.
+void DrawCross(const CurveState &cs, int x, int y, bool withLine);
 
 // The window behind the plot, (0, 0)-(GetMaxX - 70, GetMaxY - 100) of the plot viewport.
 void DrawPlotBackground(int colour, int shadow);

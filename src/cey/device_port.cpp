@@ -84,15 +84,15 @@ bool InitDevice() {
 namespace {
 // Each step of the load waits 1 ms so that the latches settle.
 void LoadDAC(uint8_t low, uint8_t high) {
-  PortOut(PORT_A, low);
+  PortOut(PortData, low);
   BusyDelay(1);
-  PortOut(PORT_B, 2);
+  PortOut(PortControl, 2);
   BusyDelay(1);
-  PortOut(PORT_B, 1);
+  PortOut(PortControl, 1);
   BusyDelay(1);
-  PortOut(PORT_A, high);
+  PortOut(PortData, high);
   BusyDelay(1);
-  PortOut(PORT_B, 0);
+  PortOut(PortControl, 0);
 }
 
 // Status bits 0-2 read as ones, so s - 135 is the nibble on bits 3-6 times 8.
@@ -123,27 +123,27 @@ void InitADC() {
 
 int ReadADC(int point, bool &abandoned) {
   abandoned = false;
-  PortOut(PORT_B, 3);
+  PortOut(PortControl, 3);
   BusyDelay(1);
-  PortOut(PORT_B, 8);
+  PortOut(PortControl, 8);
   int64_t started = ClockMicros();
   for (;;) {
     if (point == st.beginplot && KeyPressed()) {
       abandoned = true;
       return 0;
     }
-    if (PortIn(PORT_C) >= 0x87) break;
+    if (PortIn(PortStatus) >= 0x87) break;
     if (ClockMicros() - started >= ConversionTimeoutUs) return 0;
   }
-  int hi = StatusNibble(PortIn(PORT_C)) * 32;
+  int hi = StatusNibble(PortIn(PortStatus)) * 32;
   BusyDelay(1);
-  PortOut(PORT_B, 0x0F);
+  PortOut(PortControl, 0x0F);
   BusyDelay(1);
-  int mid = StatusNibble(PortIn(PORT_C)) * 2;
+  int mid = StatusNibble(PortIn(PortStatus)) * 2;
   BusyDelay(1);
-  PortOut(PORT_B, 0x0E);
+  PortOut(PortControl, 0x0E);
   BusyDelay(1);
-  int lo = static_cast<uint16_t>(StatusNibble(PortIn(PORT_C))) >> 3;
+  int lo = static_cast<uint16_t>(StatusNibble(PortIn(PortStatus))) >> 3;
   return hi + mid + lo;
 }
 

@@ -2,10 +2,6 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t PORT_A = 0x378; // data register, written
-constexpr uint16_t PORT_B = 0x37A; // control register, written
-constexpr uint16_t PORT_C = 0x379; // status register, read
-
 // A board that never finishes a conversion must not hang the scan: after this much clock
 // time the wait gives up and the reading is 0.
 constexpr int64_t ConversionTimeoutUs = 1'000'000;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "cey/curve_plot.h"
 #include "files/dat_file.h"
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
@@ -21,21 +22,34 @@ bool EveryNth(int count) {
   return count > 0 && st.ScanNumber % count == 0;
 }
 
-std::string TwoDigits(long v) {
-  std::string text = v < 10 ? "0" : "";
-  return text += std::to_string(v);
-}
-
 int32_t SecondsOfDay() {
   int h, m, s, s100;
   GetTime(h, m, s, s100);
   return h * 3600 + 60 * m + s;
 }
 
+// Seconds from the time of day from to the time of day now: a scan that runs past midnight
+// still takes the time it took, never a negative one.
+long SecondsSince(int32_t from, int32_t now) {
+  constexpr long SecondsPerDay = 24 * 3600;
+  return ((long(now) - from) % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
+}
+
+// The two-digit minutes and seconds of a duration.
+std::string Minutes(long seconds) {
+  return LeadingZero(static_cast<unsigned>(seconds / 60));
+}
+
+std::string Seconds(long seconds) {
+  return LeadingZero(static_cast<unsigned>(seconds % 60));
+}
+
 // Seconds of the first scan extrapolated from the points measured so far to the whole range.
+// The first delay lies in the measured part only: a part measured faster than it (the clock
+// counts whole seconds) adds nothing, so that the estimate never falls below e.
 long ExpectedSeconds(long e, int point) {
   double share = std::abs(double(st.endplot - st.beginplot) / (point - st.beginplot));
-  return e + Round((e - st.FirstDelay / 1000.0) * share);
+  return e + Round(std::max(e - st.FirstDelay / 1000.0, 0.0) * share);
 }
 
 // The noise estimate at point t: the mean of the neighbours within NoiseInt points, t left
@@ -110,7 +124,7 @@ void ScreenSaver() {
   if (!EveryNth(st.ScrSave)) return;
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
   ClearViewPort();
-  SetViewPort(50, 50, GetMaxX() - 20, GetMaxY() - 50, true);
+  SetPlotViewPort();
 }
 
 void Timer(int point, bool start) {
@@ -121,9 +135,9 @@ void Timer(int point, bool start) {
     if (st.ScanNumber == 0) st.TotalSec = now;
     return;
   }
-  long e = now - st.secunda;
+  long e = SecondsSince(st.secunda, now);
   // The file header keeps the scan's own duration, not the estimate shown after the first.
-  st.TimePerScan = (TwoDigits(e / 60) + "min " + TwoDigits(e % 60) + "sec").substr(0, 12);
+  st.TimePerScan = (Minutes(e) + "min " + Seconds(e) + "sec").substr(0, 12);
   std::string heading;
   // Nothing measured yet past the first point gives nothing to extrapolate from.
   bool estimate = st.ScanNumber == 1 && !st.Times && point != st.beginplot;
@@ -135,12 +149,10 @@ void Timer(int point, bool start) {
     heading = cp866(" Время скана: ");
     if (st.ScanNumber == 1 && st.Times) st.Times = false;
   }
-  std::string mm = TwoDigits(e / 60), ss = TwoDigits(e % 60);
-  long total = now - st.TotalSec;
+  long total = SecondsSince(st.TotalSec, now);
   char key;
-  Window_(1, 6, 161, 43, 6, heading, 4, mm + cp866(" мин ") + ss + cp866(" сек"), 14,
-          cp866("Всего: ") + TwoDigits(total / 60) + ":" + TwoDigits(total % 60), 24, false, 1,
-          key);
+  Window_(1, 6, 161, 43, 6, heading, 4, Minutes(e) + cp866(" мин ") + Seconds(e) + cp866(" сек"),
+          14, cp866("Всего: ") + Minutes(total) + ":" + Seconds(total), 24, false, 1, key);
 }
 
 void ScanSummary() {

@@ -16,12 +16,6 @@
 
 namespace {
 
-void RangeRefused() {
-  char key;
-  Window_(110, 110, 290, 190, 4, "Begin and end of plot", 15, "are out of range !!!", 30, "O'K", 45,
-          true, 1, key);
-}
-
 bool WholeRangeShown() {
   return st.beginplot <= st.i_ && st.endplot >= st.i__;
 }
@@ -75,6 +69,12 @@ bool ChoosePage(CurveState &cs, int x) {
 }
 
 } // namespace
+
+void RangeRefused() {
+  char key;
+  Window_(110, 110, 290, 190, 4, "Begin and end of plot", 15, "are out of range !!!", 30, "O'K", 45,
+          true, 1, key);
+}
 
 void ViewCurve(CurveState &cs) {
   if (st.endplot <= st.beginplot) {

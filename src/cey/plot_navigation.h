@@ -4,6 +4,8 @@
 #include "cey/curve_state.h"
 
 void ViewCurve(CurveState &cs);
+// The warning that a plot range would keep fewer than two points; waits for a key.
+void RangeRefused();
 // At an end of a partial range: the two page buttons. True when the whole data range is
 // shown (the cursor then wraps).
 bool PageButtons(CurveState &cs);

@@ -12,6 +12,8 @@ double ShownOrdinate(int p);
 // Measures point p: sub-scans in cycles, outliers, least squares, the accumulator and the
 // displayed ordinate.
 void ScanPoint(CurveState &cs, int p);
+// Clears the running scan's counts (c[].i) over the plot range.
+void ClearScanCounts();
 // The XOR cross at (PlotX, PlotY), with the vertical line when withLine.
 void ScanMarker(CurveState &cs, bool withLine);
 // Resumes the interrupted run (ScanDir 1 or -1, which is then set to 0) or starts a new one

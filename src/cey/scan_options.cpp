@@ -5,7 +5,6 @@
 #include "grafik/field_editors.h"
 #include "grafik/field_labels.h"
 #include "grafik/menu_panels.h"
-#include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "shell/settings_file.h"
 #include "state/state.h"
@@ -16,18 +15,13 @@ constexpr int Level = 3;
 constexpr int OptionItems = 13;
 constexpr int DelayItems = 10;
 
-std::string Cut(std::string text) {
-  if (text.size() > 50) text.resize(50);
-  return text;
-}
-
 std::string Number(const char *label, const char *units, double value, int width,
                    int decimals = 0) {
-  return Cut(StrokaPlusReal(cp866(label), cp866(units), value, width, decimals));
+  return CutLine(StrokaPlusReal(cp866(label), cp866(units), value, width, decimals));
 }
 
 std::string Switch(const char *label, bool flag) {
-  return Cut(Stroka(cp866(label), flag));
+  return CutLine(Stroka(cp866(label), flag));
 }
 
 void OptionTexts() {
@@ -42,7 +36,7 @@ void OptionTexts() {
   st.s[8] = Number("Остановиться после", "сканов", st.Requirement, 2);
   st.s[9] = Switch("Окно подсканов", st.Subscanwin);
   st.s[10] = Switch("Копить как ЭТС-спектр", st.ETS);
-  st.s[11] = Cut(cp866("Уровень нуля по Y   ") + FormatFixed(st.YLevel, 2, 3));
+  st.s[11] = CutLine(cp866("Уровень нуля по Y   ") + FormatFixed(st.YLevel, 2, 3));
   st.s[12] = cp866("Задержки...");
   st.s[13] = cp866("Возврат");
 }
@@ -68,11 +62,9 @@ void DrawPanel(const std::string &title, int first, int count) {
   for (int i = 1; i <= count; i++) DrawMenu(Level, i, 1, 300, 213, st.s[first + i - 1], 1);
 }
 
-// A switch item: the next key decides, Space flips it; an extended key is read whole.
+// A switch item: the next key decides, Space flips it.
 void Toggle(bool &flag) {
-  char key = ReadKey();
-  if (key == 0) ReadKey();
-  if (key == ' ') flag = !flag;
+  if (ReadWholeKey() == ' ') flag = !flag;
 }
 
 void EditOption(int sel) {

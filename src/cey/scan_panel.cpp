@@ -19,6 +19,12 @@
 #include "state/state.h"
 
 namespace {
+// The strip at the bottom of the screen that the scan panel covers: saved on entry (save 1),
+// put back when the curve procedure is left.
+void PanelStrip(int save) {
+  BackGround2(50, GetMaxY() - 46, GetMaxX() - 13, GetMaxY() - 30, save);
+}
+
 void AutoSavePrompt() {
   if (st.filename__.empty()) return;
   char key;
@@ -131,10 +137,6 @@ void ScanPanel(CurveState &cs) {
   }
 }
 
-void ClearCounts() {
-  for (int j = st.beginplot; j <= st.endplot; j++) st.c[j].i = 0;
-}
-
 void DrawScanView(CurveState &cs) {
   SetPlotViewPort();
   SetColor(15);
@@ -164,7 +166,7 @@ void LeaveCurve(CurveState &cs) {
     CutToMeasuredPart(cs);
   SetWriteMode(CopyPut);
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
-  BackGround2(50, GetMaxY() - 46, GetMaxX() - 13, GetMaxY() - 30, 0);
+  PanelStrip(0);
   st.Nachalo = st.c[st.beginplot].x;
 }
 
@@ -181,7 +183,7 @@ void ApplyCalibration(CurveState &cs) {
   TakeOutUnfinishedScan(cs);
   ShiftEnergyScale();
   CeyProc(1);
-  ClearCounts();
+  ClearScanCounts();
 }
 
 void Measurement(CurveState &cs) {
@@ -239,7 +241,7 @@ void CeyProc(int mode) {
     return;
   }
   cs.PageButton = 1;
-  BackGround2(50, GetMaxY() - 46, GetMaxX() - 13, GetMaxY() - 30, 1);
+  PanelStrip(1);
   st.min.y = st.YLevel;
   cs.OldMinY = st.YLevel;
   st.Peak.y = st.Scale;

@@ -9,31 +9,13 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
+#include "platform/scan_codes.h"
 #include "state/state.h"
 
 namespace {
 
-// Scan codes of the keys a run reacts to, pressed and released.
-enum : uint8_t {
-  ScanBksp = 0x0E,
-  ScanBkspUp = 0x8E,
-  ScanEsc = 0x01,
-  ScanEscUp = 0x81,
-  ScanBackslash = 0x2B,
-  ScanLeft = 0x4B,
-  ScanRight = 0x4D,
-  ScanLeftUp = 0xCB,
-  ScanRightUp = 0xCD,
-  ScanPgUp = 0x49,
-  ScanPgDn = 0x51
-};
-
 bool InRange(int p) {
   return p >= 1 && p <= n__;
-}
-
-void ClearCounts() {
-  for (int j = st.beginplot; j <= st.endplot; j++) st.c[j].i = 0;
 }
 
 void ShowBox(int colour, const std::string &l1, const std::string &l2, const std::string &l3,
@@ -62,16 +44,6 @@ void HelpBox(bool backward) {
           cp866(backward ? "далее стрелки,PgUp" : "далее стрелки,Enter"), 25, false, 1, key);
 }
 
-// PgUp narrows the Y range about zero by a third, so that the curve grows; PgDn widens it.
-void Zoom(CurveState &cs, bool in) {
-  cs.OldMinY = st.min.y;
-  cs.OldPeakY = st.Peak.y;
-  double sign = in ? -1 : 1;
-  st.min.y += sign * st.min.y / 3;
-  st.Peak.y += sign * st.Peak.y / 3;
-  cs.RedrawRequest = true;
-}
-
 // A key the run has no scan code case for; true when it asks for a redraw.
 bool OtherKey(CurveState &cs, bool backward) {
   char key = ReadKey();
@@ -94,22 +66,22 @@ bool ReadRunKeys(CurveState &cs, bool backward) {
     cs.ScanCode = LastScanCode();
     switch (cs.ScanCode) {
     case ScanBksp:
-    case ScanBkspUp: // the key stays for the cursor view
+    case BreakCode(ScanBksp): // the key stays for the cursor view
       cs.Running = false;
       Timer(cs.ScanPos, false);
       return false;
     case ScanBackslash: st.AddLine = !st.AddLine; return true;
     case ScanLeft:
     case ScanRight:
-    case ScanLeftUp:
-    case ScanRightUp:
+    case BreakCode(ScanLeft):
+    case BreakCode(ScanRight):
       if (st.ManualBool) return true;
       st.cc = ReadKey();
       if (!MoveCursor(cs)) return true;
       CursorBox();
       break;
     case ScanEsc:
-    case ScanEscUp: // the scan runs to its end
+    case BreakCode(ScanEsc): // the scan runs to its end
       if (cs.FinishScan == 0) {
         cs.FinishScan = 1;
         cs.Running = false;
@@ -135,7 +107,7 @@ bool ReadRunKeys(CurveState &cs, bool backward) {
 void BeginRun(CurveState &cs, bool backward) {
   Timer(cs.ScanPos, true);
   cs.FinishScan = 0;
-  ClearCounts();
+  ClearScanCounts();
   cs.ScanPos = backward ? st.endplot : st.beginplot;
   st.ScanNumber++;
   if (st.Equalize) return;
@@ -182,16 +154,18 @@ void FinishMeasurement(CurveState &cs, bool backward) {
   // Nothing is left to resume: Continue begins the next scan as a new run, counted like
   // any other, instead of measuring the finished run's last point once more.
   cs.ScanDir = 0;
-  ClearCounts();
+  ClearScanCounts();
 }
 
 } // namespace
 
+void ClearScanCounts() {
+  for (int j = st.beginplot; j <= st.endplot; j++) st.c[j].i = 0;
+}
+
 void ScanMarker(CurveState &cs, bool withLine) {
   SetWriteMode(XORPut);
-  Line(cs.PlotX - 3, cs.PlotY - 3, cs.PlotX + 3, cs.PlotY + 3);
-  Line(cs.PlotX - 3, cs.PlotY + 3, cs.PlotX + 3, cs.PlotY - 3);
-  if (withLine) Line(cs.PlotX, 0, cs.PlotX, cs.PlotH + 30);
+  DrawCross(cs, cs.PlotX, cs.PlotY, withLine);
 }
 
 void RunScans(CurveState &cs) {

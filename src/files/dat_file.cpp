@@ -10,7 +10,6 @@
 #include "grafik/message_windows.h"
 #include "platform/files.h"
 #include "platform/graph.h"
-#include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "state/defaults.h"
 #include "state/state.h"
@@ -18,12 +17,7 @@
 namespace {
 
 constexpr int kHeaderLines = 13; // header lines are looked for only this far
-constexpr size_t kLineLength = 50;
 constexpr int kInvalidNumber = 106;
-
-std::string Cut(const std::string &text) {
-  return text.substr(0, kLineLength);
-}
 
 void IoErrorWindow(int code) {
   char key = 0;
@@ -41,10 +35,10 @@ int OrdinateDecimals() {
 }
 
 void RefreshHeaderLines() {
-  st.s_[1] = Cut("Date@Time  " + Date());
-  st.s_[4] = Cut("Intensity scale " + FormatFixed(st.Scale, 3, 0) + "  V");
-  st.s_[5] = Cut("Number of scans " + FormatFixed(st.ScanNumber, 3, 0) + " ");
-  st.s_[6] = Cut("Time per scan:" + st.TimePerScan);
+  st.s_[1] = CutLine("Date@Time  " + Date());
+  st.s_[4] = CutLine("Intensity scale " + FormatFixed(st.Scale, 3, 0) + "  V");
+  st.s_[5] = CutLine("Number of scans " + FormatFixed(st.ScanNumber, 3, 0) + " ");
+  st.s_[6] = CutLine("Time per scan:" + st.TimePerScan);
 }
 
 // Before the first scan of a measurement nothing has been counted: the sums are then
@@ -144,17 +138,14 @@ int ReadPoints(TextFile &f, Points &p) {
 int ReadHeader(TextFile &f, struka &comm) {
   int h = 0;
   for (int k = 1; k <= kHeaderLines; k++) {
-    comm[k] = Cut(ReadLn(f));
+    comm[k] = CutLine(ReadLn(f));
     if (IsHeaderLine(comm[k])) h = k;
   }
   return h;
 }
 
 void WaitForEnter() {
-  for (;;) {
-    char key = ReadKey();
-    if (key == 13) return;
-    if (key == 0) ReadKey();
+  while (ReadWholeKey() != 13) {
   }
 }
 
@@ -181,7 +172,7 @@ int ReadSpectrum(struka &comm, Points &p) {
     code = IOResult();
   }
   if (code == 0) {
-    for (int k = 1; k <= h; k++) comm[k] = Cut(ReadLn(st.f));
+    for (int k = 1; k <= h; k++) comm[k] = CutLine(ReadLn(st.f));
     code = IOResult();
   }
   if (code == 0) code = ReadPoints(st.f, p);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "grafik/field_labels.h"
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -66,17 +67,6 @@ void EraseLast(const Field &f, std::string &text) {
 
 void RefuseKey() {
   Beep(1000, 30);
-}
-
-// Cuts a check-box marker with the cell that follows it out of text; returns the marker.
-std::string TakeMarker(std::string &text) {
-  for (const char *marker : {" on?", " of?"}) {
-    size_t at = text.find(marker);
-    if (at == std::string::npos) continue;
-    text.erase(at, 10);
-    return marker;
-  }
-  return "";
 }
 
 bool Accepted(char key, const std::string &text, size_t maxlen) {

@@ -3,8 +3,18 @@
 
 #include "platform/runtime.h"
 
+std::string TakeMarker(std::string &text) {
+  for (const std::string &marker : {OnMarker, OffMarker}) {
+    size_t at = text.find(marker);
+    if (at == std::string::npos) continue;
+    text.erase(at, 10);
+    return marker;
+  }
+  return "";
+}
+
 std::string Stroka(const std::string &text, bool flag) {
-  return text + (flag ? " on?" : " of?");
+  return text + (flag ? OnMarker : OffMarker);
 }
 
 std::string Status(bool flag, const std::string &text, bool &target) {

@@ -2,15 +2,13 @@
 // save the screen under a panel.
 #include "grafik/menu_panels.h"
 
+#include "grafik/field_labels.h"
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "state/state.h"
 
 namespace {
-
-const std::string OnMarker = " on?";
-const std::string OffMarker = " of?";
 
 // The tables hold MenuLevels x MenuItems rectangles; anything else is not an item.
 bool IsItem(int level, int item) {
@@ -21,14 +19,6 @@ int TextColourFor(int colour) {
   if (colour == 7) return 0;
   if (colour == 8) return 15;
   return 14;
-}
-
-// Removes the marker and what may follow it in a 10-character cell; true when it was found.
-bool TakeMarker(std::string &text, const std::string &marker) {
-  size_t at = text.find(marker);
-  if (at == std::string::npos) return false;
-  text.erase(at, 10);
-  return true;
 }
 
 void DrawCheckBox(int level, int item, bool ticked) {
@@ -68,10 +58,9 @@ void DrawColumnItem(int level, int item, int x0, int y0, std::string text) {
   x2 = 8 * w + x0;
   y2 = item * 12 + y0;
   Bar(x1, y1, x2, y2);
-  bool on = TakeMarker(text, OnMarker);
-  bool off = !on && TakeMarker(text, OffMarker);
+  std::string marker = TakeMarker(text);
   OutTextXY(x1 + 2, y1 + 2, text);
-  if (on || off) DrawCheckBox(level, item, on);
+  if (!marker.empty()) DrawCheckBox(level, item, marker == OnMarker);
 }
 
 // One panel slot: save = 1 captures the rectangle with one row more at the bottom, any
@@ -165,6 +154,12 @@ void MenuKey(int level, int count, int start, int &choice) {
     }
     inverse(level, cur, true);
   }
+}
+
+char ReadWholeKey() {
+  char key = ReadKey();
+  if (key == 0) ReadKey();
+  return key;
 }
 
 void BackGround(int x1, int y1, int x2, int y2, int save) {

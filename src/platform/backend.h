@@ -19,6 +19,7 @@ public:
   virtual void Present() = 0;
   // Starts a tone of hz (0 = silence).
   virtual void Tone(int hz) = 0;
-  // Sleeps for at most us while answering the desktop (real clock only).
-  virtual void Sleep(int64_t us) = 0;
+  // Waits at most ms for the desktop and answers it: how the clock sleeps under the real
+  // clock. The machine's time is the clock's alone; a backend only asks it.
+  virtual void Idle(int ms) = 0;
 };

@@ -1,25 +1,21 @@
 // The machine's own state, shared by the platform's parts (not used above the platform).
 #pragma once
-#include <chrono>
-#include <ctime>
+#include <cstdint>
 #include <memory>
 
 #include "platform/backend.h"
 #include "platform/machine.h"
+
+// The window shows at most 60 frames a second.
+constexpr int64_t kFrameMicros = 16667;
 
 struct MachineCore {
   MachineOptions opt;
   std::unique_ptr<Backend> backend;
   bool window = false; // the backend shows frames and answers a desktop
   bool open = false;
-  bool virtualClock = true;
-  int64_t virtualNow = 0; // microseconds
-  std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
-  std::time_t startWall = 0; // the calendar time at clock 0 (virtual clock)
-  std::chrono::steady_clock::time_point lastPresent{};
+  int64_t lastPresent = -kFrameMicros; // RealMicros() of the last frame shown
 };
 
 MachineCore &Core();
-// Ends the program with exit code 4 once the clock has passed --max-seconds.
-void CheckTimeGuard();
 void ResetKeyboard();

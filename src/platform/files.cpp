@@ -15,11 +15,13 @@ namespace {
 
 int ioError = 0;
 
+// The user's home is HOME, or the password database's entry when HOME is unset (a service, a
+// cron job); only without either do the settings go under the working directory.
 std::string DefaultSettingsDir() {
   const char *home = std::getenv("HOME");
   if (!home || !*home) {
     const passwd *pw = getpwuid(getuid());
-    home = pw ? pw->pw_dir : ".";
+    home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : ".";
   }
   return std::string(home) + "/.config/ionvista";
 }

@@ -11,6 +11,8 @@
 
 // The host path a DOS name stands for.
 std::string HostPath(const std::string &dosName);
+// The settings directory; empty dir means the default, ~/.config/ionvista (the home from the
+// password database when HOME is unset).
 void SetSettingsDir(const std::string &dir);
 const std::string &SettingsDir();
 
@@ -25,14 +27,25 @@ const std::string &SettingsDir();
 // process may not write.
 int IOResult();
 
-struct TextFile {
+// What a text or untyped file holds. It closes itself when it goes, discarding the new text
+// of an unfinished safe rewrite, so that a program ended by Halt in the middle of a save
+// leaves neither a descriptor nor a temporary file behind. Not copyable: a move hands the
+// open file on and leaves the source closed.
+struct FileHandle {
   std::string name; // the DOS name given to Assign
   std::FILE *fp = nullptr;
   bool output = false;
   std::string finalPath; // set while a safe rewrite is under way
   std::string tempPath;  // its named temporary; empty while the new text has no name
   bool failed = false;
+
+  FileHandle() = default;
+  FileHandle(FileHandle &&other) noexcept;
+  FileHandle &operator=(FileHandle &&other) noexcept;
+  ~FileHandle();
 };
+
+struct TextFile : FileHandle {};
 
 void Assign(TextFile &f, const std::string &dosName);
 void Reset(TextFile &f);   // open for reading
@@ -43,7 +56,6 @@ void Rewrite(TextFile &f); // create anew
 // leaves nothing behind; where it must be named (".NAME.XXXXXX"), the next successful save
 // of the same file removes such leftovers.
 void RewriteSafe(TextFile &f);
-void Append(TextFile &f);
 void Close(TextFile &f);
 bool Eof(TextFile &f);
 // One line without its CR LF (or LF). At most maxLen characters of it are kept; the rest of
@@ -53,17 +65,13 @@ std::string ReadLn(TextFile &f, size_t maxLen = kMaxLineLength);
 void Write(TextFile &f, const std::string &text);
 void WriteLn(TextFile &f, const std::string &text = ""); // ends the line with CR LF
 
-// Untyped files, read and written in bytes.
-struct BinFile {
-  std::string name;
-  std::FILE *fp = nullptr;
-};
+// Untyped files, read in bytes.
+struct BinFile : FileHandle {};
 void Assign(BinFile &f, const std::string &dosName);
 void Reset(BinFile &f);
 void Rewrite(BinFile &f);
 void Close(BinFile &f);
 size_t BlockRead(BinFile &f, void *buf, size_t n);
-size_t BlockWrite(BinFile &f, const void *buf, size_t n);
 long FileSize(BinFile &f);
 
 bool Erase(const std::string &dosName);

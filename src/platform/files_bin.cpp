@@ -1,4 +1,4 @@
-// Untyped files, read and written in bytes.
+// Untyped files, read in bytes.
 #include "platform/files.h"
 #include "platform/files_internal.h"
 
@@ -32,7 +32,7 @@ void Close(BinFile &f) {
     return;
   }
   if (std::fclose(f.fp) != 0) SetIoError(IoCode(errno, 101));
-  f.fp = nullptr;
+  MarkClosed(f);
 }
 
 size_t BlockRead(BinFile &f, void *buf, size_t n) {
@@ -43,16 +43,6 @@ size_t BlockRead(BinFile &f, void *buf, size_t n) {
   size_t got = std::fread(buf, 1, n, f.fp);
   if (got < n && std::ferror(f.fp)) SetIoError(errno == EBADF ? 104 : 100);
   return got;
-}
-
-size_t BlockWrite(BinFile &f, const void *buf, size_t n) {
-  if (!f.fp) {
-    SetIoError(103);
-    return 0;
-  }
-  size_t put = std::fwrite(buf, 1, n, f.fp);
-  if (put < n) SetIoError(errno == EBADF ? 105 : IoCode(errno, 101));
-  return put;
 }
 
 long FileSize(BinFile &f) {

@@ -21,6 +21,8 @@ bool IsReadOnly(const struct stat &st);
 int OpenRegular(const std::string &path, int flags);
 // Close's part of RewriteSafe: the complete new text takes the old file's place.
 void FinishSafeRewrite(TextFile &f);
+// The handle holds no file any more (its name stays assigned).
+void MarkClosed(FileHandle &f);
 
 // Keeps code unless an earlier error is still waiting for IOResult.
 void SetIoError(int code);

@@ -35,11 +35,6 @@ void Rewrite(TextFile &f) {
   OpenDescriptor(f, ExistingHostPath(f.name), O_WRONLY | O_CREAT | O_TRUNC, true);
 }
 
-void Append(TextFile &f) {
-  CloseIfOpen(f);
-  OpenDescriptor(f, ExistingHostPath(f.name), O_WRONLY | O_APPEND, true);
-}
-
 void Close(TextFile &f) {
   if (!f.fp) {
     SetIoError(103);
@@ -50,11 +45,7 @@ void Close(TextFile &f) {
   } else if (std::fclose(f.fp) != 0 && f.output) {
     SetIoError(IoCode(errno, 101));
   }
-  f.fp = nullptr;
-  f.output = false;
-  f.failed = false;
-  f.tempPath.clear();
-  f.finalPath.clear();
+  MarkClosed(f);
 }
 
 bool Eof(TextFile &f) {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/core.h"
-#include "platform/sound_time.h"
 
 namespace {
 constexpr size_t kBiosKeys = 15;
@@ -68,39 +68,31 @@ static char TakeCode() {
 
 bool KeyPressed() {
   MachineCore &m = Core();
-  if (m.virtualClock) SpendMicros(1);
+  SpendPollTime();
   if (m.backend) m.backend->FeedKeys(false);
   MaybePresent();
   return !KeyBufferEmpty();
 }
 
 // A read or a timed wait first takes what is due without waiting, as a poll does; a key
-// already in the buffer needs no look.
-static void LookWithoutWaiting() {
+// already in the buffer needs no look. Only when none came is the screen shown and the
+// backend to wait on returned (null: a key is waiting).
+static Backend *BackendToWaitOn() {
   MachineCore &m = Core();
   if (m.backend && KeyBufferEmpty()) m.backend->FeedKeys(false);
+  if (!KeyBufferEmpty()) return nullptr;
+  PresentNow();
+  if (!m.backend) Halt(3);
+  return m.backend.get();
 }
 
 char ReadKey() {
-  MachineCore &m = Core();
-  LookWithoutWaiting();
-  if (KeyBufferEmpty()) {
-    PresentNow();
-    while (KeyBufferEmpty()) {
-      if (!m.backend) Halt(3);
-      m.backend->FeedKeys(true);
-    }
-  }
+  if (Backend *b = BackendToWaitOn())
+    while (KeyBufferEmpty()) b->FeedKeys(true);
   return TakeCode();
 }
 
 bool KeyWait(int timeoutMs) {
-  MachineCore &m = Core();
-  LookWithoutWaiting();
-  if (KeyBufferEmpty()) {
-    PresentNow();
-    if (!m.backend) Halt(3);
-    m.backend->WaitKey(int64_t(timeoutMs) * 1000);
-  }
+  if (Backend *b = BackendToWaitOn()) b->WaitKey(int64_t(timeoutMs) * 1000);
   return !KeyBufferEmpty();
 }

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/core.h"
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -21,14 +21,11 @@
 #include "platform/port.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
+#include "platform/sound_time.h"
 
 MachineCore &Core() {
   static MachineCore core;
   return core;
-}
-
-const MachineOptions &RunOptions() {
-  return Core().opt;
 }
 
 void Halt(int code) {
@@ -36,10 +33,9 @@ void Halt(int code) {
 }
 
 // A directory reads as an empty file and a FIFO blocks until a writer comes: only a regular
-// file is a script. The I/O result it leaves is cleared, so that the program starts with none.
+// file is a script.
 static bool ReadRegularFile(const std::string &path, std::string &out) {
   int fd = OpenRegular(path, O_RDONLY);
-  IOResult();
   if (fd < 0) return false;
   bool ok = true;
   out.clear();
@@ -75,9 +71,12 @@ static bool ReadScript(const MachineOptions &opt, std::string &script, std::stri
   return true;
 }
 
-static std::string DefaultSettingsDir() {
-  const char *home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.config/ionvista";
+// What the program finds when it starts, whatever an earlier run in this process left: no
+// pending I/O result, no directory-search error, the first random seed.
+static void StartProgramState() {
+  IOResult();
+  DosError = 0;
+  RandSeed = 0;
 }
 
 static void MakeDirs(const std::string &dir) {
@@ -91,17 +90,15 @@ bool OpenMachine(const MachineOptions &opt, std::string &error, WindowFactory wi
   m = MachineCore{};
   m.opt = opt;
   bool headless = opt.headless || !opt.keysText.empty();
-  m.virtualClock = opt.clock.empty() ? headless : opt.clock == "virtual";
-  m.realStart = std::chrono::steady_clock::now();
-  m.startWall = std::time(nullptr);
-  if (!opt.start.empty()) ParseStart(opt.start, m.startWall);
+  std::time_t wallAtZero = std::time(nullptr);
+  if (!opt.start.empty()) ParseStart(opt.start, wallAtZero);
+  StartClock(opt.clock.empty() ? headless : opt.clock == "virtual", wallAtZero, opt.maxSeconds);
   ResetKeyboard();
 
   std::string script;
   if (headless && !ReadScript(opt, script, error)) return false;
-  std::string settings = opt.settingsDir.empty() ? DefaultSettingsDir() : opt.settingsDir;
-  MakeDirs(settings);
-  SetSettingsDir(settings);
+  SetSettingsDir(opt.settingsDir);
+  MakeDirs(SettingsDir());
   if (!OpenLog(opt.log)) {
     error = "cannot write the log " + opt.log;
     return false;
@@ -127,6 +124,7 @@ bool OpenMachine(const MachineOptions &opt, std::string &error, WindowFactory wi
     CloseLog();
     return false;
   }
+  StartProgramState();
   m.open = true;
   return true;
 }
@@ -148,8 +146,8 @@ void MaybePresent() {
   // Without a window there is nothing to show and no desktop to answer: the clock is not
   // even read, since this is called at every wait of a scan.
   if (!m.backend || !m.window) return;
-  auto now = std::chrono::steady_clock::now();
-  if (now - m.lastPresent < std::chrono::microseconds(16667)) return;
+  int64_t now = RealMicros();
+  if (now - m.lastPresent < kFrameMicros) return;
   m.lastPresent = now;
   m.backend->Pump();
   if (TakeFrameChanged()) m.backend->Present();
@@ -158,6 +156,6 @@ void MaybePresent() {
 void PresentNow() {
   MachineCore &m = Core();
   if (!m.backend || !TakeFrameChanged()) return;
-  m.lastPresent = std::chrono::steady_clock::now();
+  m.lastPresent = RealMicros();
   m.backend->Present();
 }

@@ -38,7 +38,6 @@ using WindowFactory = std::unique_ptr<Backend> (*)(const MachineOptions &opt, st
 bool OpenMachine(const MachineOptions &opt, std::string &error, WindowFactory window = nullptr);
 // Writes final.png, closes the window, the log, the port and the printer.
 void CloseMachine();
-const MachineOptions &RunOptions();
 
 // Ends the program with an exit code: the platform unwinds to main (or to the test that
 // runs the program) by throwing HaltProgram.

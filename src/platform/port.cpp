@@ -17,10 +17,6 @@ namespace {
 
 enum class PortKind { None, Sim, Ppdev };
 
-constexpr uint16_t kData = 0x378;
-constexpr uint16_t kStatus = 0x379;
-constexpr uint16_t kControl = 0x37A;
-
 PortKind kind = PortKind::None;
 int ppdevFd = -1;
 std::string unavailable = "no board: --port none";
@@ -51,14 +47,14 @@ void OpenPpdev(const std::string &device) {
 void PpdevOut(uint16_t port, uint8_t value) {
   if (ppdevFd < 0) return;
   unsigned char byte = value;
-  if (port == kData) ioctl(ppdevFd, PPWDATA, &byte);
-  if (port == kControl) ioctl(ppdevFd, PPWCONTROL, &byte);
+  if (port == PortData) ioctl(ppdevFd, PPWDATA, &byte);
+  if (port == PortControl) ioctl(ppdevFd, PPWCONTROL, &byte);
 }
 
 // A failed read looks like a board that never finishes a conversion.
 uint8_t PpdevIn(uint16_t port) {
   unsigned char byte = 0x7F;
-  if (ppdevFd >= 0 && port == kStatus && ioctl(ppdevFd, PPRSTATUS, &byte) < 0) byte = 0x7F;
+  if (ppdevFd >= 0 && port == PortStatus && ioctl(ppdevFd, PPRSTATUS, &byte) < 0) byte = 0x7F;
   return byte;
 }
 
@@ -98,8 +94,8 @@ bool PortAvailable(std::string &why) {
 }
 
 void PortOut(uint16_t port, uint8_t value) {
-  if (kind == PortKind::Sim && port == kData) SimBoardWriteData(value);
-  if (kind == PortKind::Sim && port == kControl) SimBoardWriteControl(value);
+  if (kind == PortKind::Sim && port == PortData) SimBoardWriteData(value);
+  if (kind == PortKind::Sim && port == PortControl) SimBoardWriteControl(value);
   if (kind == PortKind::Ppdev) PpdevOut(port, value);
   if (LogActive()) LogEvent("out " + Hex(port, 3) + " " + Hex(value, 2));
   SpendMicros(1);
@@ -107,7 +103,7 @@ void PortOut(uint16_t port, uint8_t value) {
 
 uint8_t PortIn(uint16_t port) {
   uint8_t value = 0x7F;
-  if (kind == PortKind::Sim) value = port == kStatus ? SimBoardStatus() : 0xFF;
+  if (kind == PortKind::Sim) value = port == PortStatus ? SimBoardStatus() : 0xFF;
   if (kind == PortKind::Ppdev) value = PpdevIn(port);
   if (LogActive()) LogRead("in " + Hex(port, 3) + " " + Hex(value, 2));
   SpendMicros(1);

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <string>
 
+// The converter board's registers on the parallel port.
+constexpr uint16_t PortData = 0x378;    // written: the DAC's bytes
+constexpr uint16_t PortStatus = 0x379;  // read: conversion done (bit 7) and a nibble (bits 3-6)
+constexpr uint16_t PortControl = 0x37A; // written: the latch and conversion strobes
+
 void PortOut(uint16_t port, uint8_t value);
 uint8_t PortIn(uint16_t port);
 // A busy wait of ms milliseconds that never yields and never oversleeps by more than a

@@ -144,17 +144,26 @@ int CodePointToCp866(uint32_t cp) {
   return -1;
 }
 
+uint32_t NextCodePoint(const std::string &text, size_t &i) {
+  static constexpr uint32_t Least[4] = {0, 0x80, 0x800, 0x10000}; // below: an overlong form
+  const auto byte = [&text](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i++);
+  if (lead < 0x80) return lead;
+  const int more = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  if (more == 0) return BadCodePoint;
+  uint32_t cp = lead & (0x3F >> more);
+  for (int k = 0; k < more; k++, i++) {
+    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return BadCodePoint;
+    cp = cp << 6 | (byte(i) & 0x3F);
+  }
+  if (cp < Least[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return BadCodePoint;
+  return cp;
+}
+
 std::string cp866(const std::string &utf8text) {
   std::string out;
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8text.data());
-  size_t n = utf8text.size(), i = 0;
-  while (i < n) {
-    uint32_t cp = p[i];
-    int extra = cp < 0x80 ? 0 : cp < 0xE0 ? 1 : cp < 0xF0 ? 2 : 3;
-    if (extra) cp &= 0x3F >> extra;
-    i++;
-    for (int k = 0; k < extra && i < n; k++, i++) cp = (cp << 6) | (p[i] & 0x3F);
-    int code = CodePointToCp866(cp);
+  for (size_t i = 0; i < utf8text.size();) {
+    int code = CodePointToCp866(NextCodePoint(utf8text, i));
     out += static_cast<char>(code < 0 ? '?' : code);
   }
   return out;

@@ -24,7 +24,13 @@ double Val(const std::string &text, int &code);
 // The same for a whole integer; refuses fractions and values outside 32 bits.
 long ValInt(const std::string &text, int &code);
 
-// UTF-8 literal -> CP866 bytes. Characters outside CP866 become '?'.
+// One code point of UTF-8 text from text[i] on, i moved past it. A malformed sequence (a
+// stray continuation byte, a sequence cut short, an overlong form, a surrogate or a value
+// beyond U+10FFFF) gives BadCodePoint; decoding goes on at the first byte that did not
+// belong to it, so that a bad byte never swallows the characters after it.
+constexpr uint32_t BadCodePoint = 0xFFFD;
+uint32_t NextCodePoint(const std::string &text, size_t &i);
+// UTF-8 literal -> CP866 bytes. Characters outside CP866 and malformed sequences become '?'.
 std::string cp866(const char *utf8);
 std::string cp866(const std::string &utf8);
 // CP866 bytes -> UTF-8, for logs, messages on a terminal and test output.

@@ -7,46 +7,10 @@
 
 uint32_t RandSeed = 0;
 
-int64_t ClockMicros() {
-  MachineCore &m = Core();
-  if (m.virtualClock) return m.virtualNow;
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                               m.realStart)
-      .count();
-}
-
-bool VirtualClock() {
-  return Core().virtualClock;
-}
-
-void CheckTimeGuard() {
-  const MachineCore &m = Core();
-  if (m.opt.maxSeconds > 0 && ClockMicros() > m.opt.maxSeconds * 1e6) Halt(4);
-}
-
-void SpendMicros(int64_t us) {
-  MachineCore &m = Core();
-  if (m.virtualClock) {
-    m.virtualNow += us;
-  } else {
-    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
-    while (std::chrono::steady_clock::now() < until) {
-    }
-  }
-  CheckTimeGuard();
-}
-
 void Delay(int ms) {
   if (ms <= 0) return;
-  MachineCore &m = Core();
   MaybePresent();
-  if (m.virtualClock) {
-    m.virtualNow += int64_t(ms) * 1000;
-    if (m.backend) m.backend->Pump();
-  } else if (m.backend) {
-    m.backend->Sleep(int64_t(ms) * 1000);
-  }
-  CheckTimeGuard();
+  SleepUntil(ClockMicros() + int64_t(ms) * 1000);
 }
 
 void Sound(int hz) {
@@ -61,19 +25,7 @@ void NoSound() {
 
 // The calendar time now, with the microseconds of the current second.
 static std::tm Now(int &micros) {
-  MachineCore &m = Core();
-  std::time_t t;
-  if (m.virtualClock) {
-    int64_t us = m.virtualNow;
-    t = m.startWall + us / 1000000;
-    micros = static_cast<int>(us % 1000000);
-  } else {
-    auto now = std::chrono::system_clock::now();
-    t = std::chrono::system_clock::to_time_t(now);
-    micros = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
-        1000000);
-  }
+  std::time_t t = CalendarNow(micros);
   std::tm tm{};
   localtime_r(&t, &tm);
   return tm;

@@ -1,6 +1,8 @@
-// Speaker, waiting, clock, calendar and random numbers.
+// Speaker, waiting, calendar and random numbers; the clock itself is in clock.h.
 #pragma once
 #include <cstdint>
+
+#include "platform/clock.h"
 
 void Sound(int hz);
 void NoSound();
@@ -13,9 +15,3 @@ extern uint32_t RandSeed;
 int Random(int n); // 0 .. n - 1
 double Random();   // [0, 1)
 void Randomize();  // seeds from the clock
-
-// Clock time since the program started, in microseconds: real or virtual.
-int64_t ClockMicros();
-bool VirtualClock();
-// Moves time on by us: the virtual clock jumps, the real one is waited for by spinning.
-void SpendMicros(int64_t us);

@@ -8,7 +8,6 @@
 #include "grafik/field_labels.h"
 #include "grafik/menu_panels.h"
 #include "platform/graph.h"
-#include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "shell/settings_file.h"
 #include "state/state.h"
@@ -44,17 +43,9 @@ void DrawItems() {
     DrawMenu(2, item, 1, MenuX, MenuY, ItemText(item).substr(0, TextLength), 1);
 }
 
-// The key that follows a choice; an extended key is taken whole, so that its second code
-// does not reach the menu as a stray letter.
-char TakeKey() {
-  char key = ReadKey();
-  if (key == 0) ReadKey();
-  return key;
-}
-
 // "d" takes a first tick by hand; any other key gives the choice back to the plot.
 void FirstTick() {
-  if (TakeKey() != 'd') {
+  if (ReadWholeKey() != 'd') {
     st.firsttickstr__ = "auto";
     return;
   }

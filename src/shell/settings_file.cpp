@@ -4,177 +4,195 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
 #include "grafik/message_windows.h"
-#include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/state.h"
 
 namespace {
-std::string Switch(bool b) {
-  return b ? "TRUE" : "FALSE";
-}
-std::string Int(long v) {
-  return std::to_string(v);
+
+// The kinds of value a line holds, each bound to the variable it stands for. Values on a
+// line are separated by one space.
+struct Switch { // TRUE or FALSE; read as True when the line begins with T
+  bool &v;
+};
+struct Letter { // the character itself
+  char &v;
+};
+struct Byte { // an integer in 0..255
+  uint8_t &v;
+};
+struct Int {
+  int &v;
+};
+struct Int3 { // an integer right-aligned in three characters
+  int &v;
+};
+struct Count { // a count the scan's working arrays must hold: kept within 1..MaxSubscans
+  int &v;
+};
+struct Real { // scientific notation in 23 characters
+  double &v;
+};
+struct Single { // the same; a value beyond the single range is not taken (it has no form)
+  float &v;
+};
+
+// Every line once, in the file's order: the writer formats these fields, the reader fills
+// them.
+template <typename File> void Layout(File &file) {
+  file.Line(Switch{st.ShowY});
+  file.Line(Switch{st.grid.x});
+  file.Line(Switch{st.grid.y});
+  file.Line(Byte{st.velocity});
+  file.Line(Int3{st.PrintWidth}, Int3{st.PrintHeight});
+  file.Line(Real{st.ACalc}, Real{st.BCalc});
+  file.Line(Switch{st.Calc});
+  file.Line(Switch{st.FirstTimeCalc});
+  file.Line(Switch{st.hint});
+  file.Line(Switch{st.Line_});
+  file.Line(Int{st.Radius}, Int{st.BeginAngle}, Int{st.EndAngle});
+  file.Line(Letter{st.ForCalc});
+  file.Line(Single{st.Calibr.x}, Int{st.Calibr.i});
+  file.Line(Switch{st.Equalize});
+  file.Line(Int{st.Delay1}, Int{st.Delay2}, Int{st.Delay3});
+  file.Line(Switch{st.Alarm});
+  file.Line(Switch{st.TimerBool});
+  file.Line(Switch{st.AddLine});
+  file.Line(Real{st.Scale});
+  file.Line(Int{st.ScrSave});
+  file.Line(Int{st.AutoSave});
+  file.Line(Real{st.step__});
+  // The abscissae of the plotted range's ends as they are now; the range is not stored.
+  file.Line(Single{st.c[st.beginplot].x}, Single{st.c[st.endplot].x});
+  file.Line(Count{st.NumberPerPoint});
+  file.Line(Int{st.Forward_});
+  file.Line(Real{st.Amplify});
+  file.Line(Int{st.FirstDelay});
+  file.Line(Switch{st.ManualBool});
+  file.Line(Int{st.Requirement});
+  file.Line(Switch{st.Subscanwin});
+  file.Line(Int{st.ReverseSwitch});
+  file.Line(Real{st.voltstep__});
+  file.Line(Switch{st.LeastSqrBool});
+  file.Line(Real{st.dev});
+  file.Line(Count{st.cycle});
+  file.Line(Int{st.NoiseInt});
+  file.Line(Switch{st.ETS});
+  file.Line(Real{st.YLevel});
 }
 
-std::vector<std::string> SettingsLines() {
-  return {
-      Switch(st.ShowY),
-      Switch(st.grid.x),
-      Switch(st.grid.y),
-      Int(st.velocity),
-      FormatInt(st.PrintWidth, 3) + " " + FormatInt(st.PrintHeight, 3),
-      FormatSci(st.ACalc) + " " + FormatSci(st.BCalc),
-      Switch(st.Calc),
-      Switch(st.FirstTimeCalc),
-      Switch(st.hint),
-      Switch(st.Line_),
-      Int(st.Radius) + " " + Int(st.BeginAngle) + " " + Int(st.EndAngle),
-      std::string(1, st.ForCalc),
-      FormatSci(st.Calibr.x) + " " + Int(st.Calibr.i),
-      Switch(st.Equalize),
-      Int(st.Delay1) + " " + Int(st.Delay2) + " " + Int(st.Delay3),
-      Switch(st.Alarm),
-      Switch(st.TimerBool),
-      Switch(st.AddLine),
-      FormatSci(st.Scale),
-      Int(st.ScrSave),
-      Int(st.AutoSave),
-      FormatSci(st.step__),
-      FormatSci(st.c[st.beginplot].x) + " " + FormatSci(st.c[st.endplot].x),
-      Int(st.NumberPerPoint),
-      Int(st.Forward_),
-      FormatSci(st.Amplify),
-      Int(st.FirstDelay),
-      Switch(st.ManualBool),
-      Int(st.Requirement),
-      Switch(st.Subscanwin),
-      Int(st.ReverseSwitch),
-      FormatSci(st.voltstep__),
-      Switch(st.LeastSqrBool),
-      FormatSci(st.dev),
-      Int(st.cycle),
-      Int(st.NoiseInt),
-      Switch(st.ETS),
-      FormatSci(st.YLevel),
-  };
+std::string Text(Switch f) {
+  return f.v ? "TRUE" : "FALSE";
 }
+std::string Text(Letter f) {
+  return std::string(1, f.v);
+}
+std::string Text(Byte f) {
+  return std::to_string(f.v);
+}
+std::string Text(Int f) {
+  return std::to_string(f.v);
+}
+std::string Text(Int3 f) {
+  return FormatInt(f.v, 3);
+}
+std::string Text(Count f) {
+  return std::to_string(f.v);
+}
+std::string Text(Real f) {
+  return FormatSci(f.v);
+}
+std::string Text(Single f) {
+  return FormatSci(f.v);
+}
+
+struct Writer {
+  TextFile &file;
+  void Line(auto first, auto... rest) {
+    std::string text = Text(first);
+    ((text += " " + Text(rest)), ...);
+    WriteLn(file, text);
+  }
+};
 
 // One line of the file being read; a field that cannot be read keeps its value.
-struct SettingsLine {
+struct ReadLine {
   std::string text;
   bool present = false;
   std::vector<std::string> words;
 
-  explicit SettingsLine(TextFile &file) {
+  explicit ReadLine(TextFile &file) {
     if (Eof(file)) return;
     text = ReadLn(file);
     present = IOResult() == 0;
     std::istringstream in(text);
     for (std::string w; in >> w;) words.push_back(w);
   }
-  void Switch(bool &b) const {
-    if (present && !text.empty()) b = text[0] == 'T';
-  }
-  void Char(char &ch) const {
-    if (present && !text.empty()) ch = text[0];
-  }
-  void Real(size_t k, double &v) const {
-    int code = 1;
-    double r = k < words.size() ? Val(words[k], code) : 0;
-    if (code == 0) v = r;
-  }
-  // A value beyond the single range would become an infinity that cannot be written back.
-  void Real(size_t k, float &v) const {
-    double r = v;
-    Real(k, r);
-    if (std::fabs(r) <= FLT_MAX) v = static_cast<float>(r);
-  }
-  template <typename T> void Int(size_t k, T &v, long lo = INT32_MIN, long hi = INT32_MAX) const {
-    int code = 1;
-    long n = k < words.size() ? ValInt(words[k], code) : 0;
-    if (code == 0 && n >= lo && n <= hi) v = static_cast<T>(n);
-  }
-  // A count the scan's working arrays must hold: kept within 1..MaxSubscans.
-  void Count(size_t k, int &v) const {
-    Int(k, v);
-    v = std::clamp(v, 1, MaxSubscans);
+};
+
+void Take(const ReadLine &line, size_t, Switch f) {
+  if (line.present && !line.text.empty()) f.v = line.text[0] == 'T';
+}
+void Take(const ReadLine &line, size_t, Letter f) {
+  if (line.present && !line.text.empty()) f.v = line.text[0];
+}
+void TakeReal(const ReadLine &line, size_t k, double &v) {
+  int code = 1;
+  double r = k < line.words.size() ? Val(line.words[k], code) : 0;
+  if (code == 0) v = r;
+}
+void Take(const ReadLine &line, size_t k, Real f) {
+  TakeReal(line, k, f.v);
+}
+void Take(const ReadLine &line, size_t k, Single f) {
+  double r = f.v;
+  TakeReal(line, k, r);
+  if (std::fabs(r) <= FLT_MAX) f.v = static_cast<float>(r);
+}
+template <typename T> void TakeInt(const ReadLine &line, size_t k, T &v, long lo, long hi) {
+  int code = 1;
+  long n = k < line.words.size() ? ValInt(line.words[k], code) : 0;
+  if (code == 0 && n >= lo && n <= hi) v = static_cast<T>(n);
+}
+void Take(const ReadLine &line, size_t k, Byte f) {
+  TakeInt(line, k, f.v, 0, 255);
+}
+void Take(const ReadLine &line, size_t k, Int f) {
+  TakeInt(line, k, f.v, INT32_MIN, INT32_MAX);
+}
+void Take(const ReadLine &line, size_t k, Int3 f) {
+  TakeInt(line, k, f.v, INT32_MIN, INT32_MAX);
+}
+void Take(const ReadLine &line, size_t k, Count f) {
+  TakeInt(line, k, f.v, INT32_MIN, INT32_MAX);
+  f.v = std::clamp(f.v, 1, MaxSubscans);
+}
+
+struct Reader {
+  TextFile &file;
+  void Line(auto... fields) {
+    const ReadLine line(file);
+    size_t k = 0;
+    (Take(line, k++, fields), ...);
   }
 };
 
-void ReadSettings(TextFile &file) {
-  auto line = [&file]() { return SettingsLine(file); };
-  line().Switch(st.ShowY);
-  line().Switch(st.grid.x);
-  line().Switch(st.grid.y);
-  line().Int(0, st.velocity, 0, 255);
-  {
-    SettingsLine l = line();
-    l.Int(0, st.PrintWidth);
-    l.Int(1, st.PrintHeight);
-  }
-  {
-    SettingsLine l = line();
-    l.Real(0, st.ACalc);
-    l.Real(1, st.BCalc);
-  }
-  line().Switch(st.Calc);
-  line().Switch(st.FirstTimeCalc);
-  line().Switch(st.hint);
-  line().Switch(st.Line_);
-  {
-    SettingsLine l = line();
-    l.Int(0, st.Radius);
-    l.Int(1, st.BeginAngle);
-    l.Int(2, st.EndAngle);
-  }
-  line().Char(st.ForCalc);
-  {
-    SettingsLine l = line();
-    l.Real(0, st.Calibr.x);
-    l.Int(1, st.Calibr.i);
-  }
-  line().Switch(st.Equalize);
-  {
-    SettingsLine l = line();
-    l.Int(0, st.Delay1);
-    l.Int(1, st.Delay2);
-    l.Int(2, st.Delay3);
-  }
-  line().Switch(st.Alarm);
-  line().Switch(st.TimerBool);
-  line().Switch(st.AddLine);
-  line().Real(0, st.Scale);
-  line().Int(0, st.ScrSave);
-  line().Int(0, st.AutoSave);
-  line().Real(0, st.step__);
-  {
-    SettingsLine l = line();
-    l.Real(0, st.c[st.beginplot].x);
-    l.Real(1, st.c[st.endplot].x);
-  }
-  line().Count(0, st.NumberPerPoint);
-  line().Int(0, st.Forward_);
-  line().Real(0, st.Amplify);
-  line().Int(0, st.FirstDelay);
-  line().Switch(st.ManualBool);
-  line().Int(0, st.Requirement);
-  line().Switch(st.Subscanwin);
-  line().Int(0, st.ReverseSwitch);
-  line().Real(0, st.voltstep__);
-  line().Switch(st.LeastSqrBool);
-  line().Real(0, st.dev);
-  line().Count(0, st.cycle);
-  line().Int(0, st.NoiseInt);
-  line().Switch(st.ETS);
-  line().Real(0, st.YLevel);
+} // namespace
+
+void WriteSettings(TextFile &file) {
+  Writer writer{file};
+  Layout(writer);
 }
 
-} // namespace
+void ReadSettings(TextFile &file) {
+  Reader reader{file};
+  Layout(reader);
+}
 
 bool FindSettingsFile(const std::string &name, std::string &found) {
   for (const std::string &candidate : {"c:\\tools\\ionvista\\" + name, name}) {
@@ -204,7 +222,7 @@ void IniFile(int mode) {
   Assign(st.inifil, name);
   if (mode == 1) {
     RewriteSafe(st.inifil);
-    for (const std::string &text : SettingsLines()) WriteLn(st.inifil, text);
+    WriteSettings(st.inifil);
   } else {
     Reset(st.inifil);
     if (IOResult() == 0) ReadSettings(st.inifil);

@@ -19,13 +19,6 @@
 #include "state/defaults.h"
 #include "state/state.h"
 
-namespace {
-void GraphInit() {
-  InitGraph();
-}
-
-} // namespace
-
 void SetUpPoints() {
   st.voltstep__ = 0.004;
   st.DACstep = static_cast<int>(Round(st.voltstep__ / 0.004));
@@ -134,7 +127,7 @@ void MainMenu() {
 } // namespace
 
 void IonVista() {
-  GraphInit();
+  InitGraph();
   SetUpPoints();
   PaintBackground();
   Umolchanie();

@@ -57,14 +57,6 @@ void RestorePanel() {
   BackGround(MenuX, MenuY, 0, 0, 0);
 }
 
-// The key that follows a choice; an extended key is taken whole, so that its second code
-// does not reach the menu as a stray letter.
-char TakeKey() {
-  char key = ReadKey();
-  if (key == 0) ReadKey();
-  return key;
-}
-
 // The underscore at the end of the note blinks until a key is waiting.
 void BlinkUntilKey(int column, int line) {
   int x = 50 + 8 * column, y = 440 + 12 * line;
@@ -118,7 +110,7 @@ void CloseAndSave() {
 // Paper needs Space and a Yes to the warning; it then opens the curve view on the new
 // background and leaves without saving.
 After Paper() {
-  if (TakeKey() != ' ') {
+  if (ReadWholeKey() != ' ') {
     CloseAndSave();
     return After::Leave;
   }
@@ -153,7 +145,7 @@ After Act(int choice) {
   case ClearItem: ClearScreen(); return After::Leave;
   case ReturnItem: CloseAndSave(); return After::Leave;
   default:
-    if (bool *sw = SwitchOf(choice); sw && TakeKey() == ' ') Status(*sw, Labels[choice], *sw);
+    if (bool *sw = SwitchOf(choice); sw && ReadWholeKey() == ' ') Status(*sw, Labels[choice], *sw);
     return After::Redraw;
   }
 }

@@ -22,7 +22,8 @@ struct pic__ {
 struct BoolXY {
   bool x = false, y = false;
 };
-using struka = std::array<std::string, 16>; // lines of at most 50 characters
+constexpr size_t LineChars = 50;            // what a line of a struka holds
+using struka = std::array<std::string, 16>; // lines of at most LineChars characters
 using Arr = std::array<double, n__ + 1>;    // indexed 1..n__; element 0 is unused
 using PArr = std::unique_ptr<Arr>;
 using glndata = std::array<double, 33>; // indexed 1..32
@@ -138,3 +139,6 @@ struct ProgramState {
 };
 
 extern ProgramState st;
+
+// The text cut to the LineChars characters a line of a struka holds.
+std::string CutLine(std::string text);

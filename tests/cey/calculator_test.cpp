@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "cey/curve_plot.h"
-#include "grafik/checks.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
+#include "support/support.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ protected:
 
   std::vector<uint8_t> before;
 };
-
-std::string Downs(int n) {
-  std::string keys;
-  for (int i = 0; i < n; i++) keys += "Down ";
-  return keys;
-}
 
 struct Operands {
   double a, b, m;

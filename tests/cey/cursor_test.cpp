@@ -1,9 +1,5 @@
 #include "cey/cursor.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,48 +12,29 @@
 #include "platform/runtime.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
+#include "support/curve_fixture.h"
 #include "support/support.h"
 
 namespace {
 
-std::vector<uint8_t> Frame() {
-  const uint8_t *fb = FrameBuffer();
-  return std::vector<uint8_t>(fb, fb + ScreenWidth * ScreenHeight);
-}
-
 // The port writes of the log after mark, as "PORT BYTE".
 std::vector<std::string> PortWritesSince(size_t mark) {
-  std::istringstream text(LogText().substr(mark));
   std::vector<std::string> writes;
-  for (std::string line; std::getline(text, line);) {
-    size_t at = line.find(" out ");
-    if (at != std::string::npos) writes.push_back(line.substr(at + 5));
-  }
+  for (const LogLine &l : LogSince(mark))
+    if (l.event.rfind("out ", 0) == 0) writes.push_back(l.event.substr(4));
   return writes;
 }
 
-std::string Hex(int byte) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%02x", byte & 0xFF);
-  return text;
-}
-
 void AddDacLoad(std::vector<std::string> &writes, int low, int high) {
-  for (std::string w : {"0x378 " + Hex(low), std::string("0x37a 0x02"), std::string("0x37a 0x01"),
-                        "0x378 " + Hex(high), std::string("0x37a 0x00")})
+  for (std::string w :
+       {"0x378 " + HexByte(low), std::string("0x37a 0x02"), std::string("0x37a 0x01"),
+        "0x378 " + HexByte(high), std::string("0x37a 0x00")})
     writes.push_back(w);
 }
 
-// Points 1..376 at (k - 1) * 0.004 V, all at y = 1, the data range 1..376.
-class Cursor : public ::testing::Test {
+class Cursor : public CurveViewTest {
 protected:
-  CurveState cs;
-
-  void Start(const std::string &script) {
-    StartWithPoints(script);
-    cs = CurveState{};
-    for (int k = 1; k <= n__; k++) st.c[k].y = 1;
-  }
   // Points 1..n at the given abscissae and ordinates form the whole range.
   void Points(const std::vector<float> &xs, const std::vector<double> &ys) {
     for (size_t k = 0; k < xs.size(); k++) {
@@ -67,27 +44,11 @@ protected:
     st.beginplot = st.i_ = 1;
     st.endplot = st.i__ = static_cast<int>(xs.size());
   }
-  void Draw() {
-    FindExtremes(false);
-    SetPlotSize(cs);
-    DrawCurve(cs);
-    SetWriteMode(XORPut);
-  }
-  // The cross stands where the cursor loop puts it; the script's first key goes to MoveCursor.
-  bool Move() {
-    st.PicCoord = {PlotColumn(cs, st.q), PlotRow(cs, st.c[st.q].y)};
-    SetColor(15);
-    Line(st.PicCoord.x - 3, st.PicCoord.y - 3, st.PicCoord.x + 3, st.PicCoord.y + 3);
-    Line(st.PicCoord.x - 3, st.PicCoord.y + 3, st.PicCoord.x + 3, st.PicCoord.y - 3);
-    st.cc = ReadKey();
-    return MoveCursor(cs);
-  }
   void View() {
     CurveState view;
     ViewCurve(view);
     cs = view;
   }
-  void TearDown() override { StopMachine(); }
 };
 
 TEST_F(Cursor, ArrowsMoveAndUpDownChangeTheStep) {
@@ -110,13 +71,13 @@ TEST_F(Cursor, ArrowsMoveAndUpDownChangeTheStep) {
     st.q = c.q;
     st.velocity = static_cast<uint8_t>(c.velocity);
     Draw();
-    std::vector<uint8_t> before = Frame(); // the cross is not on it yet
+    std::vector<uint8_t> before = Pixels(); // the cross is not on it yet
     EXPECT_EQ(Move(), c.wantResult);
     EXPECT_EQ(st.q, c.wantQ);
     EXPECT_EQ(st.velocity, c.wantVelocity);
     EXPECT_EQ(cs.RedrawRequest, c.wantRedraw);
     if (c.wantRedraw) {
-      EXPECT_EQ(Frame(), before); // nothing is left for the redraw to find
+      EXPECT_EQ(Pixels(), before); // nothing is left for the redraw to find
       continue;
     }
     EXPECT_EQ(st.PicCoord.x, PlotColumn(cs, c.wantQ));
@@ -243,7 +204,7 @@ TEST_F(Cursor, HalfMaximumMarksTheEdges) {
     Points({0, 1, 2, 3, 4}, {0, 2, 4, 2, 0});
     st.q = 3;
     View();
-    frames[space] = Frame();
+    frames[space] = Pixels();
     if (space) {
       EXPECT_EQ(cs.AreaSum, 8);
       EXPECT_EQ(cs.FwhmMinY, 0);

@@ -10,27 +10,16 @@
 #include "platform/graph.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
 #include "support/support.h"
 
 namespace {
-
-std::vector<uint8_t> Frame() {
-  const uint8_t *fb = FrameBuffer();
-  return std::vector<uint8_t>(fb, fb + ScreenWidth * ScreenHeight);
-}
 
 // Pixels of the plot rectangle (plot coordinates) that differ from before.
 int Changed(const std::vector<uint8_t> &before, int x1, int y1, int x2, int y2) {
   int n = 0;
   for (int y = y1; y <= y2; y++)
     for (int x = x1; x <= x2; x++) n += GetPixel(x, y) != before[(y + 50) * ScreenWidth + x + 50];
-  return n;
-}
-
-int Count(int x1, int y1, int x2, int y2, int colour) {
-  int n = 0;
-  for (int y = y1; y <= y2; y++)
-    for (int x = x1; x <= x2; x++) n += GetPixel(x, y) == colour;
   return n;
 }
 
@@ -149,11 +138,11 @@ TEST_F(CurvePlot, ColumnsSpanThePlotAndPlotPointPutsThePixel) {
 TEST_F(CurvePlot, YAxisOffDrawsNothing) {
   for (int y = 0; y < 380; y++)
     for (int x = 0; x < 570; x++) PutPixel(x, y, (x + 3 * y) % 16);
-  std::vector<uint8_t> before = Frame();
+  std::vector<uint8_t> before = Pixels();
   DrawYAxis(cs, false);
-  EXPECT_EQ(Frame(), before);
+  EXPECT_EQ(Pixels(), before);
   DrawYAxis(cs, true);
-  EXPECT_NE(Frame(), before);
+  EXPECT_NE(Pixels(), before);
   EXPECT_EQ(GetPixel(cs.PlotW, 100), 15); // the axis on the right edge
 }
 
@@ -171,10 +160,10 @@ TEST_F(CurvePlot, GridLineDrawnTwiceVanishes) {
   for (const Case &c : cases) {
     st.grid.x = c.x;
     st.grid.y = !c.x;
-    std::vector<uint8_t> before = Frame();
+    std::vector<uint8_t> before = Pixels();
     auto draw = [&] { c.x ? DrawXTicks(cs, false) : DrawYAxis(cs, true); };
     draw();
-    EXPECT_GT(Count(c.x1, c.y1, c.x2, c.y2, 8), 0) << c.name;
+    EXPECT_GT(CountColour(c.x1, c.y1, c.x2, c.y2, 8), 0) << c.name;
     draw();
     EXPECT_EQ(Changed(before, c.x1, c.y1, c.x2, c.y2), 0) << c.name;
   }
@@ -187,10 +176,10 @@ TEST_F(CurvePlot, HalfMaximumMarksAreTwoThickTicksLabelledAbove) {
   DrawXTicks(cs, true);
   EXPECT_EQ(cs.XDecimals, 3);
   for (int p : {114, 341}) // 0.3 and 0.9 of 1.5 across 569 columns
-    for (int x : {p - 1, p, p + 1}) EXPECT_GT(Count(x, 0, x, 300, 8), 0) << "column " << x;
-  EXPECT_EQ(Count(cs.PlotW, 0, cs.PlotW, 300, 8), 0) << "no third mark";
-  EXPECT_GT(Count(104, 349, 150, 356, 15), 0) << "label above the zero line";
-  EXPECT_EQ(Count(0, 366, cs.PlotW, 379, 15), 0) << "nothing below it";
+    for (int x : {p - 1, p, p + 1}) EXPECT_GT(CountColour(x, 0, x, 300, 8), 0) << "column " << x;
+  EXPECT_EQ(CountColour(cs.PlotW, 0, cs.PlotW, 300, 8), 0) << "no third mark";
+  EXPECT_GT(CountColour(104, 349, 150, 356, 15), 0) << "label above the zero line";
+  EXPECT_EQ(CountColour(0, 366, cs.PlotW, 379, 15), 0) << "nothing below it";
 }
 
 TEST_F(CurvePlot, TickLoopThatCouldNotEndDrawsNoTicks) {
@@ -210,7 +199,7 @@ TEST_F(CurvePlot, TickLoopThatCouldNotEndDrawsNoTicks) {
     ClearViewPort();
     st.step__ = c.step;
     st.c[st.endplot].x = c.end;
-    std::vector<uint8_t> before = Frame();
+    std::vector<uint8_t> before = Pixels();
     DrawAxes(cs);
     int zero = ZeroRow(cs);
     EXPECT_EQ(GetPixel(10, zero), 15) << c.name << ": zero line";
@@ -259,9 +248,10 @@ TEST_F(CurvePlot, YLabelsOnPaperStayReadable) {
     DrawCurve(cs);
     // The box of the label 10.000 on row 30, cleared from PlotW - 90 to PlotW - 5.
     int x1 = cs.PlotW - 90, x2 = cs.PlotW - 5;
-    EXPECT_GT(Count(x1, 26, x2, 34, c.ink), 20) << "paper " << c.paper;
-    EXPECT_GT(Count(x1, 26, x2, 34, c.background), 400) << "paper " << c.paper;
-    EXPECT_EQ(Count(x1, 26, x2, 34, c.ink) + Count(x1, 26, x2, 34, c.background), 86 * 9)
+    EXPECT_GT(CountColour(x1, 26, x2, 34, c.ink), 20) << "paper " << c.paper;
+    EXPECT_GT(CountColour(x1, 26, x2, 34, c.background), 400) << "paper " << c.paper;
+    EXPECT_EQ(CountColour(x1, 26, x2, 34, c.ink) + CountColour(x1, 26, x2, 34, c.background),
+              86 * 9)
         << "paper " << c.paper;
   }
 }
@@ -273,9 +263,9 @@ TEST_F(CurvePlot, ReplotMovesPointsToTheNewRangeInSinglePrecision) {
   for (int k = st.beginplot; k <= st.endplot; k++) PlotPoint(cs, k, 15); // on row 194
   st.Peak.y = 20.1;
   ReplotPoints(cs);
-  EXPECT_EQ(Count(0, 194, cs.PlotW, 194, 15), 0);
+  EXPECT_EQ(CountColour(0, 194, cs.PlotW, 194, 15), 0);
   // 358 - 5 / 20.1 * 329 = 276.2, one column per point
-  EXPECT_EQ(Count(0, 276, cs.PlotW, 276, 15), st.endplot - st.beginplot + 1);
+  EXPECT_EQ(CountColour(0, 276, cs.PlotW, 276, 15), st.endplot - st.beginplot + 1);
   EXPECT_EQ(st.Peak.y, static_cast<double>(20.1f));
   EXPECT_EQ(st.min.y, 0);
 }

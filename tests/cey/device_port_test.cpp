@@ -6,7 +6,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,34 +23,22 @@ protected:
 };
 
 // The log lines written after mark, stamped relative to the first of them ("1.001 out ...").
-std::vector<std::string> LogSince(size_t mark) {
-  std::istringstream text(LogText().substr(mark));
+std::vector<std::string> RelativeLogSince(size_t mark) {
+  std::vector<LogLine> log = LogSince(mark);
   std::vector<std::string> lines;
-  int64_t first = -1;
-  for (std::string line; std::getline(text, line);) {
-    int64_t ms = 0, us = 0;
-    int at = 0;
-    if (std::sscanf(line.c_str(), "%" SCNd64 ".%" SCNd64 " %n", &ms, &us, &at) != 2) continue;
-    int64_t stamp = ms * 1000 + us;
-    if (first < 0) first = stamp;
+  for (const LogLine &l : log) {
+    int64_t t = l.us - log.front().us;
     char rel[32];
-    std::snprintf(rel, sizeof rel, "%" PRId64 ".%03" PRId64 " ", (stamp - first) / 1000,
-                  (stamp - first) % 1000);
-    lines.push_back(rel + line.substr(at));
+    std::snprintf(rel, sizeof rel, "%" PRId64 ".%03" PRId64 " ", t / 1000, t % 1000);
+    lines.push_back(rel + l.event);
   }
   return lines;
 }
 
-std::string Hex(int byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02x", byte);
-  return text;
-}
-
 // A DAC load: each access costs 1 us, each of the first four is followed by a 1 ms wait.
 std::vector<std::string> DacLoad(int low, int high) {
-  return {"0.000 out 0x378 " + Hex(low), "1.001 out 0x37a 0x02", "2.002 out 0x37a 0x01",
-          "3.003 out 0x378 " + Hex(high), "4.004 out 0x37a 0x00"};
+  return {"0.000 out 0x378 " + HexByte(low), "1.001 out 0x37a 0x02", "2.002 out 0x37a 0x01",
+          "3.003 out 0x378 " + HexByte(high), "4.004 out 0x37a 0x00"};
 }
 
 } // namespace
@@ -76,7 +63,7 @@ TEST_F(DevicePort, PointCodesReachTheDacByteByByte) {
     EXPECT_EQ(code, c.code);
     size_t mark = LogText().size();
     WriteDAC(code);
-    EXPECT_EQ(LogSince(mark), DacLoad(c.low, c.high));
+    EXPECT_EQ(RelativeLogSince(mark), DacLoad(c.low, c.high));
     EXPECT_EQ(SimBoardDac(), code & 0xFFF);
   }
 }
@@ -92,7 +79,7 @@ TEST_F(DevicePort, ResetSetsTheFirstCodeOfEitherPolarity) {
     WriteDAC(1234);
     size_t mark = LogText().size();
     InitADC();
-    EXPECT_EQ(LogSince(mark), DacLoad(c.byte, c.byte)) << "Calc " << c.calc;
+    EXPECT_EQ(RelativeLogSince(mark), DacLoad(c.byte, c.byte)) << "Calc " << c.calc;
     EXPECT_EQ(SimBoardDac(), c.dac) << "Calc " << c.calc;
   }
 }
@@ -116,7 +103,7 @@ TEST_F(DevicePort, ConversionSequenceOnThePort) {
   EXPECT_EQ(ReadADC(2, abandoned), 3200);
   StopMachine(); // writes out the last run of reads
   // Code 3200 = 0xC80: nibbles 0xC, 0x8, 0x0 on status bits 3-6.
-  EXPECT_EQ(LogSince(mark),
+  EXPECT_EQ(RelativeLogSince(mark),
             (std::vector<std::string>{"0.000 out 0x37a 0x03", "1.001 out 0x37a 0x08",
                                       "1.002 in 0x379 0x07 x99", "1.101 in 0x379 0xe7 x2",
                                       "2.103 out 0x37a 0x0f", "3.104 in 0x379 0xc7",
@@ -138,7 +125,7 @@ TEST_F(DevicePort, WaitingKeyAbandonsOnlyTheFirstPoint) {
     int reading = ReadADC(c.point, abandoned);
     EXPECT_EQ(abandoned, c.abandoned) << "point " << c.point;
     if (c.abandoned) {
-      EXPECT_EQ(LogSince(mark),
+      EXPECT_EQ(RelativeLogSince(mark),
                 (std::vector<std::string>{"0.000 out 0x37a 0x03", "1.001 out 0x37a 0x08"}))
           << "the status is never read";
     } else {

@@ -3,39 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "cey/curve_plot.h"
-#include "grafik/checks.h"
-#include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
 #include "support/support.h"
+#include "support/window_look.h"
 
 namespace {
 
-// Whether the rectangle shows exactly what draw paints there.
-::testing::AssertionResult Shows(int x1, int y1, int x2, int y2,
-                                 const std::function<void()> &draw) {
-  Image actual, expected;
-  GetImage(x1, y1, x2, y2, actual);
-  draw();
-  GetImage(x1, y1, x2, y2, expected);
-  PutImage(x1, y1, actual, CopyPut);
-  if (actual == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the rectangle shows something else";
-}
-
-std::vector<int> Tones() {
+// The frequencies of the log's tones, in order.
+std::vector<int> ToneHz() {
   std::vector<int> hz;
-  for (const ToneEvent &e : ToneLog())
-    if (e.what.rfind("tone ", 0) == 0) hz.push_back(std::stoi(e.what.substr(5)));
+  for (const std::string &tone : Tones()) hz.push_back(std::stoi(tone.substr(5)));
   return hz;
 }
 
@@ -87,7 +74,7 @@ TEST_F(EndOfScanTest, MelodyHasOneToneForEveryScan) {
     st.ScanNumber = c.scans;
     st.musik = c.musik;
     ASSERT_EQ(RunUntilHalt(AlarmProc), -1);
-    EXPECT_EQ(Tones(), c.tones);
+    EXPECT_EQ(ToneHz(), c.tones);
     std::vector<ToneEvent> log = ToneLog();
     if (!c.tones.empty()) {
       ASSERT_FALSE(log.empty());
@@ -231,11 +218,10 @@ TEST_F(EndOfScanTest, TimerShowsTheScanTimeAndEstimatesTheFirstScan) {
     Timer(c.point, false);
     EXPECT_EQ(st.TimePerScan, c.perScan);
     EXPECT_EQ(st.Times, c.timesAfter);
-    EXPECT_TRUE(Shows(1, 6, 161, 43, [&] {
-      char key;
-      Window_(1, 6, 161, 43, 6, cp866(c.heading), 4, cp866(c.time), 14, cp866(c.total), 24, false,
-              1, key);
-    }));
+    // The brown box at the top left, three lines 4, 14 and 24 below its top edge.
+    EXPECT_TRUE(
+        ShowsWindow(Window(1, 6, 161, 43, 6, 15, true,
+                           {{4, cp866(c.heading)}, {14, cp866(c.time)}, {24, cp866(c.total)}})));
   }
 }
 
@@ -394,13 +380,13 @@ TEST_F(EndOfScanTest, SummaryShowsIntensityRatioSignalToNoiseAndWidth) {
     }
     ScanSummary();
     EXPECT_DOUBLE_EQ(st.Summary0, c.summary0After);
-    EXPECT_TRUE(Shows(1, 51, 161, 92, [&] {
-      char key;
-      Window_(1, 51, 161, 92, 0, cp866("Общая инт.-сть=") + c.total, 3,
-              cp866("К 1-му скану:") + c.ratio + "%", 12, cp866("Сигнал/Шум=") + c.sn + " dB ", 22,
-              false, 1, key);
-      OutTextXY(6, 83, std::string("FWHM=") + c.fwhm + " eV");
-    }));
+    // Three centred lines 3, 12 and 22 below the top edge, and the width at the left, 32 below.
+    WindowLook box = Window(1, 51, 161, 92, 0, 15, true,
+                            {{3, cp866("Общая инт.-сть=") + c.total},
+                             {12, cp866("К 1-му скану:") + c.ratio + "%"},
+                             {22, cp866("Сигнал/Шум=") + c.sn + " dB "}});
+    box.texts.push_back({6, 83, std::string("FWHM=") + c.fwhm + " eV"});
+    EXPECT_TRUE(ShowsWindow(box));
   }
 }
 

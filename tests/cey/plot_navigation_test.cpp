@@ -16,14 +16,11 @@
 #include "shell/settings_file.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
+#include "support/curve_fixture.h"
 #include "support/support.h"
 
 namespace {
-
-std::vector<uint8_t> Frame() {
-  const uint8_t *fb = FrameBuffer();
-  return std::vector<uint8_t>(fb, fb + ScreenWidth * ScreenHeight);
-}
 
 bool LogHas(const std::string &what) {
   return LogText().find(" " + what + "\n") != std::string::npos;
@@ -36,34 +33,7 @@ bool RedWindowSounded() {
   return true;
 }
 
-// Points 1..376 at (k - 1) * 0.004 V, all at y = 1, the data range 1..376.
-class PlotNavigation : public ::testing::Test {
-protected:
-  CurveState cs;
-
-  void Start(const std::string &script) {
-    StartWithPoints(script);
-    cs = CurveState{};
-    for (int k = 1; k <= n__; k++) st.c[k].y = 1;
-  }
-  // The view as the curve view draws it, with the cursor's write mode.
-  void Draw() {
-    FindExtremes(false);
-    SetPlotSize(cs);
-    DrawCurve(cs);
-    SetWriteMode(XORPut);
-  }
-  // The cross stands where the cursor loop puts it; the script's first key goes to MoveCursor.
-  bool Move() {
-    st.PicCoord = {PlotColumn(cs, st.q), PlotRow(cs, st.c[st.q].y)};
-    SetColor(15);
-    Line(st.PicCoord.x - 3, st.PicCoord.y - 3, st.PicCoord.x + 3, st.PicCoord.y + 3);
-    Line(st.PicCoord.x - 3, st.PicCoord.y + 3, st.PicCoord.x + 3, st.PicCoord.y - 3);
-    st.cc = ReadKey();
-    return MoveCursor(cs);
-  }
-  void TearDown() override { StopMachine(); }
-};
+using PlotNavigation = CurveViewTest;
 
 TEST_F(PlotNavigation, PageButtonsMoveTheRangeByWholeWidths) {
   struct Case {
@@ -93,7 +63,7 @@ TEST_F(PlotNavigation, PageButtonsMoveTheRangeByWholeWidths) {
     cs.PageButton = c.pageButton;
     Draw();
     const int x = c.q == c.bp ? 2 : GetMaxX() - 250;
-    std::vector<uint8_t> before = Frame();
+    std::vector<uint8_t> before = Pixels();
     EXPECT_EQ(Move(), c.wantResult);
     EXPECT_EQ(st.beginplot, c.wantBp);
     EXPECT_EQ(st.endplot, c.wantEp);
@@ -155,7 +125,7 @@ TEST_F(PlotNavigation, CtrlArrowsCutTheRangeAtTheCursor) {
     Start(c.script);
     st.q = c.q;
     Draw();
-    std::vector<uint8_t> before = Frame();
+    std::vector<uint8_t> before = Pixels();
     EXPECT_FALSE(Move());
     EXPECT_EQ(st.beginplot, c.wantBp);
     EXPECT_EQ(st.endplot, c.wantEp);
@@ -204,7 +174,7 @@ TEST_F(PlotNavigation, ViewCurveRefusesAnEmptyRange) {
     CurveState view;
     EXPECT_EQ(RunUntilHalt([&] { ViewCurve(view); }), -1);
     EXPECT_TRUE(RedWindowSounded());
-    std::vector<uint8_t> screen = Frame();
+    std::vector<uint8_t> screen = Pixels();
     EXPECT_EQ(std::count(screen.begin(), screen.end(), 0), ScreenWidth * ScreenHeight);
     EXPECT_EQ(st.beginplot, bp);
     EXPECT_EQ(st.endplot, ep);
@@ -260,12 +230,7 @@ TEST_F(PlotNavigation, RemoveUnfinishedScanTakesTheRunningScanOut) {
 TEST_F(PlotNavigation, TakingAScanOutExactlyUndoesAddingIt) {
   for (int n : {0, 1, 16, 32, 40}) {
     SCOPED_TRACE(testing::Message() << n << " sub-scans in the settings file");
-    MachineOptions opt;
-    opt.settingsDir = FreshDir("settings");
-    std::string ini;
-    for (int line = 1; line <= 23; line++) ini += "\r\n";
-    WriteFileText(opt.settingsDir + "/ionvista.ini", ini + std::to_string(n) + "\r\n");
-    StartWithPoints("", opt);
+    StartWithPoints("", WithSettings(SettingsText({{24, std::to_string(n)}})));
     IniFile(0);
     cs = CurveState{};
     st.DevicePresent = true;

@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cey/curve_plot.h"
 #include "cey/device_port.h"
-#include "grafik/checks.h"
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -22,27 +20,12 @@
 #include "platform/sound_time.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
 #include "support/support.h"
+#include "support/window_look.h"
 #include "worksheet/least_squares.h"
 
 namespace {
-
-struct LogLine {
-  int64_t us;
-  std::string event;
-};
-
-std::vector<LogLine> LogSince(size_t mark) {
-  std::istringstream text(LogText().substr(mark));
-  std::vector<LogLine> lines;
-  for (std::string line; std::getline(text, line);) {
-    int64_t ms = 0, us = 0;
-    int at = 0;
-    if (std::sscanf(line.c_str(), "%" SCNd64 ".%" SCNd64 " %n", &ms, &us, &at) == 2)
-      lines.push_back({ms * 1000 + us, line.substr(at)});
-  }
-  return lines;
-}
 
 // The codes the DAC was loaded with: every load writes the low and then the high byte to the
 // data register, and nothing else writes there.
@@ -65,9 +48,8 @@ std::vector<int64_t> Stamps(const std::vector<LogLine> &lines, const std::string
 }
 
 int CountTones(const std::string &tone) {
-  int n = 0;
-  for (const ToneEvent &e : ToneLog()) n += e.what == tone;
-  return n;
+  std::vector<std::string> tones = Tones();
+  return static_cast<int>(std::count(tones.begin(), tones.end(), tone));
 }
 
 // The readings the demonstration gives the sub-scans of point p from this seed on.
@@ -77,18 +59,6 @@ std::vector<int> DemoReadings(uint32_t seed, int p, int n, int dir) {
   for (int k = 1; k <= n; k++) r[k] = DemoReading(p, k, dir);
   RandSeed = seed;
   return r;
-}
-
-// Whether the rectangle shows exactly what draw paints there.
-::testing::AssertionResult Shows(int x1, int y1, int x2, int y2,
-                                 const std::function<void()> &draw) {
-  Image actual, expected;
-  GetImage(x1, y1, x2, y2, actual);
-  draw();
-  GetImage(x1, y1, x2, y2, expected);
-  PutImage(x1, y1, actual, CopyPut);
-  if (actual == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the rectangle shows something else";
 }
 
 constexpr int PeakPoint = 196; // the simulated board's line lies here in both polarities
@@ -213,13 +183,12 @@ TEST_F(ScanLoop, PositionBoxShowsThePointJustMeasured) {
     ASSERT_EQ(RunUntilHalt([&] { RunScans(cs); }), -1) << c.mode;
     double y = c.accumulator ? (*st.Ar)[c.point] : st.c[c.point].y;
     ASSERT_NE((*st.Ar)[c.point], st.c[c.point].y) << c.mode;
-    SetColor(15);
-    EXPECT_TRUE(Shows(GetMaxX() - 260, 6, GetMaxX() - 80, 43, [&] {
-      char key;
-      Window_(GetMaxX() - 260, 6, GetMaxX() - 80, 43, 0, cp866(c.title), 3,
-              "x=" + FormatFixed(st.c[c.point].x, 3, 3) + " y=" + FormatFixed(y, 8, 3), 14, "", 24,
-              false, 0, key);
-    })) << c.mode;
+    // Two lines in the box at the top right of the plot: 3 and 14 below its top edge.
+    EXPECT_TRUE(ShowsWindow(
+        Window(GetMaxX() - 260, 6, GetMaxX() - 80, 43, 0, 15, false,
+               {{3, cp866(c.title)},
+                {14, "x=" + FormatFixed(st.c[c.point].x, 3, 3) + " y=" + FormatFixed(y, 8, 3)}})))
+        << c.mode;
   }
 }
 
@@ -235,14 +204,13 @@ TEST_F(ScanLoop, SubscanBoxReportsTheSpreadOfTheCycle) {
       lo = *std::min_element(r.begin() + 1, r.end());
   ASSERT_NE(hi, lo) << "the noise must spread the readings";
   ScanPoint(cs, DemoPoint);
-  SetColor(15);
-  // The two heading lines: the sub-scan markers and the fitted line lie below them.
-  EXPECT_TRUE(Shows(241, 7, 369, 24, [&] {
-    char key;
-    Window_(240, 6, 370, 110, 0, cp866("Погрешности:"), 3,
-            cp866("относит. ") + FormatFixed(double(hi - lo) / hi * 50, 4, 2) + "%", 11,
-            cp866("абсолютная ") + FormatInt(hi - lo, 3), 19, false, 0, key);
-  }));
+  // The box (240, 6)-(370, 110) down to its first two heading lines, 3 and 11 below its top
+  // edge: the third, the sub-scan markers and the fitted line lie below them.
+  EXPECT_TRUE(ShowsWindow(
+      Window(240, 6, 370, 110, 0, 15, false,
+             {{3, cp866("Погрешности:")},
+              {11, cp866("относит. ") + FormatFixed(double(hi - lo) / hi * 50, 4, 2) + "%"}}),
+      240, 6, 370, 24));
 }
 
 TEST_F(ScanLoop, NegativeSubscanDelayWaitsLessAfterEachSubscan) {
@@ -611,11 +579,11 @@ TEST_F(ScanLoop, OrdinaryKeyShowsTheHelpBox) {
     EXPECT_EQ(CountTones("tone 100"), 1) << c.mode << ": Beep(200, 50)";
     EXPECT_FALSE(KeyPressed()) << c.mode;
     EXPECT_TRUE(cs.Halted) << c.mode << ": the scan went on";
-    EXPECT_TRUE(Shows(1, 51, 161, 92, [&] {
-      char key;
-      Window_(1, 51, 161, 92, 0, cp866("BkSp-немедленно стоп"), 3, cp866("Esc-завершить скан "), 14,
-              cp866(c.third), 25, false, 1, key);
-    })) << c.mode;
+    EXPECT_TRUE(ShowsWindow(Window(1, 51, 161, 92, 0, 15, true,
+                                   {{3, cp866("BkSp-немедленно стоп")},
+                                    {14, cp866("Esc-завершить скан ")},
+                                    {25, cp866(c.third)}})))
+        << c.mode;
   }
 }
 

@@ -1,14 +1,13 @@
 #include "cey/scan_options.h"
 
 #include <climits>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
-#include "grafik/checks.h"
 #include "platform/graph.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
+#include "support/support.h"
 
 namespace {
 
@@ -19,41 +18,12 @@ protected:
   // The defaults, a settings file in the settings directory and the start-up answer kkk;
   // runs body on script.
   int Run(const std::string &script, const std::function<void()> &body, char kkk = 'y') {
-    MachineOptions opt;
-    opt.settingsDir = FreshDir("settings");
-    settings = opt.settingsDir + "/ionvista.ini";
-    std::ofstream(settings) << "old\r\n";
-    StartMachine(script, opt);
+    StartMachine(script, WithSettings("old\r\n"));
     Umolchanie();
     st.kkk = kkk;
     return RunUntilHalt(body);
   }
-
-  std::vector<std::string> SettingsLines() const {
-    std::ifstream in(settings);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-    return lines;
-  }
-
-  std::string settings;
 };
-
-std::string Downs(int n) {
-  std::string keys;
-  for (int i = 0; i < n; i++) keys += "Down ";
-  return keys;
-}
-
-std::vector<std::string> Tones() {
-  std::vector<std::string> tones;
-  for (const ToneEvent &e : ToneLog())
-    if (e.what != "silence") tones.push_back(e.what);
-  return tones;
-}
 
 std::vector<std::string> Refusal(bool refused) {
   return refused ? std::vector<std::string>{"tone 100"} : std::vector<std::string>{};

@@ -2,18 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <dirent.h>
-#include <fstream>
-#include <functional>
-#include <signal.h>
-#include <sstream>
-#include <sys/resource.h>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "files/dat_file.h"
-#include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "shell/startup.h"
@@ -21,19 +15,9 @@
 #include "state/state.h"
 #include "support/support.h"
 #include "support/watchdog.h"
+#include "support/window_look.h"
 
 namespace {
-
-std::vector<std::string> DirEntries(const std::string &dir) {
-  std::vector<std::string> names;
-  DIR *d = opendir(dir.c_str());
-  while (const dirent *e = d ? readdir(d) : nullptr) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  if (d) closedir(d);
-  return names;
-}
 
 // A curve of n points from index first: x = 10 + k / 4, accumulator = k * k.
 void FillCurve(int first, int n) {
@@ -59,16 +43,7 @@ std::vector<double> DataInMemory() {
 // Runs in a fresh working directory on a headless machine with the defaults in force.
 class SpectrumFile : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char buf[4096];
-    old_ = getcwd(buf, sizeof buf);
-    work_ = FreshDir("work");
-    ASSERT_EQ(chdir(work_.c_str()), 0);
-  }
-  void TearDown() override {
-    StopMachine();
-    EXPECT_EQ(chdir(old_.c_str()), 0);
-  }
+  void TearDown() override { StopMachine(); }
   // A fresh machine typing script; its snapshots go to snap_.
   void Start(const std::string &script) {
     MachineOptions opt;
@@ -83,35 +58,38 @@ protected:
     Assign(st.f, name);
     return RunUntilHalt([this] { loaded_ = LoadSpectrum(); });
   }
-  // The snapshot snap equals today's screen with draw's window over it, in the rows above
-  // yEnd.
-  ::testing::AssertionResult SnapEquals(const std::string &snap, const std::function<void()> &draw,
+  // The snapshot snap shows today's screen with the window over it, in the rows above yEnd.
+  ::testing::AssertionResult SnapEquals(const std::string &snap, const WindowLook &window,
                                         int yEnd = ScreenHeight) {
-    draw();
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
     if (!ReadPng(snap_ + "/" + snap + ".png", pixels, w, h))
       return ::testing::AssertionFailure() << "no window waited for a key";
-    if (w != ScreenWidth || h != ScreenHeight ||
-        !std::equal(pixels.begin(), pixels.begin() + yEnd * ScreenWidth, FrameBuffer()))
-      return ::testing::AssertionFailure() << "the window differs";
-    return ::testing::AssertionSuccess();
+    if (w != ScreenWidth || h != ScreenHeight)
+      return ::testing::AssertionFailure() << "the snapshot is no whole screen";
+    std::vector<uint8_t> expected = Pixels();
+    Paint(expected, window);
+    return SameIn(pixels, expected, 0, 0, ScreenWidth - 1, yEnd - 1);
   }
-  // The snapshot shows the red window with these lines.
+  // The snapshot shows the red window from (100, 150) with its shadow, these lines 30 and 60
+  // below its top edge and "O'K" at 90, written in ink.
+  ::testing::AssertionResult SnapShows(const std::string &snap, int x2, const std::string &line1,
+                                       const std::string &line2, int ink) {
+    return SnapEquals(snap, Window(100, 150, x2, 300, 4, ink, true,
+                                   {{30, line1}, {60, line2}, {90, "O'K"}}))
+           << ": \"" << line1 << "\" / \"" << line2 << "\"";
+  }
   ::testing::AssertionResult SnapShows(const std::string &snap, int x2, const std::string &line1,
                                        const std::string &line2) {
-    char key = 0;
-    return SnapEquals(snap,
-                      [&] {
-                        Window_(100, 150, x2, 300, 4, line1, 30, line2, 60, "O'K", 90, false, 1,
-                                key);
-                      })
-           << "\"" << line1 << "\" / \"" << line2 << "\"";
+    return SnapShows(snap, x2, line1, line2, colour_);
   }
-  ::testing::AssertionResult SnapShowsIoError(const std::string &snap, const std::string &code) {
-    return SnapShows(snap, 340, "Error!  E R R R O O R ! ! !", "Input / Output error No " + code);
+  ::testing::AssertionResult SnapShowsIoError(const std::string &snap, const std::string &code,
+                                              int ink) {
+    return SnapShows(snap, 340, "Error!  E R R R O O R ! ! !", "Input / Output error No " + code,
+                     ink);
   }
-  std::string old_, work_, snap_;
+  WorkingDir work_{"work"};
+  std::string snap_;
   bool loaded_ = false;
   int colour_ = 0; // the drawing colour before the windows
 };
@@ -203,21 +181,18 @@ TEST_F(SpectrumFile, NineLineHeaderIsOfferedAndSkipped) {
     Start(c.keys);
     EXPECT_EQ(Load("H9.DAT"), c.halt) << c.keys;
     EXPECT_EQ(GetPixel(465, 295) == 8, c.shown) << c.keys << ": the header window";
-    char key = 0;
     if (c.shown) {
-      // Drawing the header window again over what the loader drew changes nothing.
-      std::vector<uint8_t> shown(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-      Window_(150, 150, 470, 300, 8, "", 0, "", 0, "", 0, false, 0, key);
-      for (int k = 1; k <= 9; k++) OutTextXY(155, 155 + 10 * k, "< line " + std::to_string(k));
-      EXPECT_TRUE(std::equal(shown.begin(), shown.end(), FrameBuffer())) << c.keys;
-    } else { // the question above its buttons
+      // The dark grey window without a shadow, the header's lines from its top left corner
+      // 10 pixels apart, in the yellow the question's buttons leave.
+      WindowLook header = Window(150, 150, 470, 300, 8, 14, false, {});
+      for (int k = 1; k <= 9; k++)
+        header.texts.push_back({155, 155 + 10 * k, "< line " + std::to_string(k)});
+      EXPECT_TRUE(ShowsWindow(header)) << c.keys;
+    } else { // the question above its buttons, which take the place of a third line
       EXPECT_TRUE(SnapEquals(
           "q",
-          [&] {
-            SetColor(colour_);
-            Window_(150, 150, 450, 300, 4, cp866("Имеется заголовок к файлу"), 20,
-                    cp866("Показать комментарии?"), 40, "Y / N", 70, false, 1, key);
-          },
+          Window(150, 150, 450, 300, 4, colour_, true,
+                 {{20, cp866("Имеется заголовок к файлу")}, {40, cp866("Показать комментарии?")}}),
           238)); // the button frames begin two rows above the buttons
     }
     if (c.halt != -1) continue;
@@ -297,7 +272,7 @@ TEST_F(SpectrumFile, RangeNotStartingAtOneLoadsFromIndexOne) {
 TEST_F(SpectrumFile, FailedSaveKeepsTheOldFileAndShowsTheCode) {
   struct Case {
     const char *name;
-    long sizeLimit; // 0: none
+    rlim_t sizeLimit; // 0: none
     const char *code;
     mode_t mode;
   } cases[] = {
@@ -311,21 +286,14 @@ TEST_F(SpectrumFile, FailedSaveKeepsTheOldFileAndShowsTheCode) {
     ASSERT_EQ(chmod("CURVE.dat", c.mode), 0);
     FillCurve(1, n__);
     st.filename__ = c.name;
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
-    if (c.sizeLimit) {
-      rlimit limit = saved;
-      limit.rlim_cur = rlim_t(c.sizeLimit);
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    std::optional<FileSizeLimit> full;
+    if (c.sizeLimit) full.emplace(c.sizeLimit);
     int halt = RunUntilHalt(Save_);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    full.reset();
     EXPECT_EQ(halt, -1) << c.name;
     EXPECT_EQ(ReadFileText("CURVE.dat"), "old\r\n") << c.name;
-    EXPECT_EQ(DirEntries("."), std::vector<std::string>{"CURVE.dat"}) << c.name;
-    EXPECT_TRUE(SnapShowsIoError("err", c.code)) << c.name << " " << c.code;
+    EXPECT_EQ(DirEntries("."), std::set<std::string>{"CURVE.dat"}) << c.name;
+    EXPECT_TRUE(SnapShowsIoError("err", c.code, colour_)) << c.name << " " << c.code;
     chmod("CURVE.dat", 0644);
   }
 }
@@ -360,7 +328,8 @@ TEST_F(SpectrumFile, UnreadableFileLeavesTheDataAsTheyWere) {
     EXPECT_FALSE(loaded_) << c.name;
     EXPECT_TRUE(DataInMemory() == before) << c.name;
     EXPECT_EQ(st.comm[1], "< old") << c.name;
-    EXPECT_TRUE(SnapShowsIoError("err", c.code)) << c.name;
+    // After the header question the buttons leave yellow as the drawing colour.
+    EXPECT_TRUE(SnapShowsIoError("err", c.code, asks ? 14 : colour_)) << c.name;
   }
   EXPECT_FALSE(watchdog.fired()) << "a load waited";
 }

@@ -4,16 +4,16 @@
 #include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <utime.h>
 
 #include "files/file_status.h"
-#include "grafik/checks.h"
-#include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
+#include "support/support.h"
+#include "support/window_look.h"
 
 namespace {
 
@@ -36,35 +36,25 @@ void MakeFile(const std::string &name, size_t size, int year, int month, int day
 class SaveOptions : public ::testing::Test {
 protected:
   void SetUp() override {
-    char buf[4096];
-    old_ = getcwd(buf, sizeof buf);
-    ASSERT_EQ(chdir(FreshDir("work").c_str()), 0);
     StartMachine("");
     Umolchanie();
   }
-  void TearDown() override {
-    StopMachine();
-    EXPECT_EQ(chdir(old_.c_str()), 0);
-  }
-  std::string old_;
+  void TearDown() override { StopMachine(); }
+  WorkingDir work_{"work"};
 };
 
-// Both boxes with their shadows.
-std::vector<uint8_t> StatusBoxes() {
-  int maxX = GetMaxX();
-  return Region(maxX - 200, 20, maxX - 2, 46);
+// The file's box at the top right with its two lines 4 and 14 below its top edge, in ink.
+WindowLook FileBox(int fill, const std::string &line1, const std::string &line2, int ink) {
+  return Window(GetMaxX() - 200, 20, GetMaxX() - 53, 43, fill, ink, true,
+                {{4, line1}, {14, line2}});
 }
 
-// What the boxes look like with these lines in this text colour.
-std::vector<uint8_t> BoxesShowing(const std::string &line1, const std::string &line2,
-                                  const std::string &scale, int colour) {
-  ClearDevice();
-  SetColor(colour);
-  int maxX = GetMaxX();
-  char none = 0;
-  Window_(maxX - 200, 20, maxX - 53, 43, 0, line1, 4, line2, 14, "", 0, false, 1, none);
-  Window_(maxX - 53, 20, maxX - 5, 43, 0, cp866("Шкала"), 4, scale, 14, "", 0, false, 1, none);
-  return StatusBoxes();
+// Whether the band of both boxes and their shadows shows these windows, drawn in this order on
+// a black screen.
+::testing::AssertionResult BandShows(const std::vector<WindowLook> &windows) {
+  std::vector<uint8_t> expected(ScreenWidth * ScreenHeight, 0);
+  for (const WindowLook &w : windows) Paint(expected, w);
+  return SameIn(Pixels(), expected, GetMaxX() - 200, 20, GetMaxX() - 2, 46);
 }
 
 } // namespace
@@ -119,8 +109,11 @@ TEST_F(SaveOptions, BoxesShowTheFileAndTheScale) {
     SetColor(c.colour);
     st.Scale = c.scale;
     FileAttrib(c.name, false);
-    std::vector<uint8_t> shown = StatusBoxes();
-    EXPECT_TRUE(shown == BoxesShowing(c.line1, c.line2, c.scaleText, c.textColour)) << c.name;
+    // The scale's box overlaps the file's box by its left edge.
+    EXPECT_TRUE(BandShows({FileBox(0, c.line1, c.line2, c.textColour),
+                           Window(GetMaxX() - 53, 20, GetMaxX() - 5, 43, 0, c.textColour, true,
+                                  {{4, cp866("Шкала")}, {14, c.scaleText}})}))
+        << c.name;
     EXPECT_GT(CountColour(GetMaxX() - 199, 21, GetMaxX() - 54, 42, c.textColour), 0) << c.name;
   }
 }
@@ -129,13 +122,7 @@ TEST_F(SaveOptions, NoNameBoxAlone) {
   SetColor(14);
   FileAttrib("", true);
   int maxX = GetMaxX();
-  std::vector<uint8_t> shown = StatusBoxes();
-  ClearDevice();
-  SetColor(14);
-  char none = 0;
-  Window_(maxX - 200, 20, maxX - 53, 43, 12, cp866("Нет имени файла"), 4, cp866("для записи     "),
-          14, "", 0, false, 1, none);
-  EXPECT_TRUE(shown == StatusBoxes());
+  EXPECT_TRUE(BandShows({FileBox(12, cp866("Нет имени файла"), cp866("для записи     "), 14)}));
   EXPECT_EQ(CountColour(maxX - 49, 20, maxX - 2, 46, 0), Area(maxX - 49, 20, maxX - 2, 46));
   EXPECT_EQ(st.f.fp, nullptr);
 }

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "checks.h"
 #include "grafik/menu_panels.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "state/state.h"
+#include "support/checks.h"
+#include "support/support.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ protected:
     return RunUntilHalt(edit);
   }
 };
-
-std::vector<std::string> Tones() {
-  std::vector<std::string> tones;
-  for (const ToneEvent &e : ToneLog())
-    if (e.what != "silence") tones.push_back(e.what);
-  return tones;
-}
 
 std::vector<std::string> Refusals(int n) {
   return std::vector<std::string>(n, "tone 500");

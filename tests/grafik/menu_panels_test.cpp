@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "checks.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "state/state.h"
+#include "support/checks.h"
+#include "support/support.h"
 
 namespace {
 

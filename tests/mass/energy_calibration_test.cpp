@@ -2,55 +2,31 @@
 // that puts the cursor point on it.
 #include "mass/energy_calibration.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include "grafik/checks.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
+#include "support/support.h"
 
 namespace {
 
 class EnergyCalibration : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char buf[4096];
-    old_ = getcwd(buf, sizeof buf);
-    ASSERT_EQ(chdir(FreshDir("work").c_str()), 0);
-  }
-  void TearDown() override {
-    StopMachine();
-    EXPECT_EQ(chdir(old_.c_str()), 0);
-  }
+  void TearDown() override { StopMachine(); }
 
   // A settings file to rewrite, the start-up answer 'y', and points at x = (k - 1) * 0.004
   // + offset with ordinates 10 k; the cursor on point q.
   void Start(const std::string &script, double offset, int q) {
-    MachineOptions opt;
-    opt.settingsDir = FreshDir("settings");
-    settings_ = opt.settingsDir + "/ionvista.ini";
-    std::ofstream(settings_) << "old\r\n";
-    StartWithPoints(script, opt);
-    st.kkk = 'y';
+    StartWithOldSettings(script);
     for (int k = 1; k <= n__; k++) {
       st.c[k].x = static_cast<float>((k - 1) * 0.004 + offset);
       st.c[k].y = 10.0 * k;
     }
     st.q = q;
     old = st.c;
-  }
-
-  std::vector<std::string> SettingsLines() const {
-    std::ifstream in(settings_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-    return lines;
   }
 
   // How many points other than q did not move by shift.
@@ -67,7 +43,7 @@ protected:
     return true;
   }
 
-  std::string old_, settings_;
+  WorkingDir work_{"work"};
   decltype(ProgramState::c) old;
 };
 

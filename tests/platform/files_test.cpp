@@ -3,9 +3,11 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sched.h>
 #include <set>
 #include <signal.h>
@@ -37,6 +39,13 @@ int InChild(const std::function<int()> &body) {
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return -2;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    count++;
+  return count;
 }
 
 mode_t ModeOf(const std::string &path) {
@@ -184,9 +193,7 @@ TEST_F(FilesTest, SafeRewriteThatFailsHalfWayLeavesTheOldFile) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
+    FileSizeLimit full(4096);
     TextFile f;
     Assign(f, path);
     RewriteSafe(f);
@@ -244,20 +251,11 @@ TEST_F(FilesTest, ReadOnlyFileIsNeitherWrittenNorErased) {
          WriteLn(f, "new");
          Close(f);
        }},
-      {"append",
-       [&] {
-         TextFile f;
-         Assign(f, path);
-         Append(f);
-         WriteLn(f, "new");
-         Close(f);
-       }},
       {"untyped rewrite",
        [&] {
          BinFile b;
          Assign(b, path);
          Rewrite(b);
-         BlockWrite(b, "new", 3);
          Close(b);
        }},
       {"erase", [&] { Erase(path); }},
@@ -307,12 +305,6 @@ TEST_F(FilesTest, WhatIsNotARegularFileIsRefusedAtOnce) {
          TextFile f;
          Assign(f, p);
          Rewrite(f);
-       }},
-      {"append",
-       [](const std::string &p) {
-         TextFile f;
-         Assign(f, p);
-         Append(f);
        }},
       {"safe rewrite",
        [](const std::string &p) {
@@ -423,11 +415,8 @@ TEST_F(FilesTest, SafeRewriteWorksWithoutProc) {
           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
           mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
         return 77;
-      signal(SIGXFSZ, SIG_IGN);
-      if (c.sizeLimit) {
-        rlimit limit{c.sizeLimit, c.sizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-      }
+      std::optional<FileSizeLimit> full;
+      if (c.sizeLimit) full.emplace(c.sizeLimit);
       TextFile f;
       Assign(f, path);
       RewriteSafe(f);
@@ -441,6 +430,102 @@ TEST_F(FilesTest, SafeRewriteWorksWithoutProc) {
     EXPECT_EQ(ModeOf(path) & 0777, 0640u);
     EXPECT_EQ(Entries(dir), std::set<std::string>{"spectrum.dat"}) << c.sizeLimit;
   }
+}
+
+// A program that halts in the middle of a save or a picker unwinds past its open files.
+TEST_F(FilesTest, FileLeftByHaltClosesItselfAndKeepsTheOldText) {
+  const std::string path = dir + "/spectrum.dat", fresh = dir + "/fresh.dat";
+  std::string lines;
+  for (int k = 0; k < 2000; k++) lines += std::to_string(k) + " 2.25\r\n";
+  struct Case {
+    const char *what;
+    std::function<void(TextFile &, BinFile &)> open; // leaves one of the two open
+    std::string afterwards;                          // what path then holds
+  } cases[] = {
+      {"safe rewrite",
+       [&](TextFile &f, BinFile &) {
+         Assign(f, path);
+         RewriteSafe(f);
+         Write(f, lines);
+       },
+       "old\r\n"},
+      {"safe rewrite of a new file",
+       [&](TextFile &f, BinFile &) {
+         Assign(f, fresh);
+         RewriteSafe(f);
+         Write(f, lines);
+       },
+       "old\r\n"},
+      {"rewrite",
+       [&](TextFile &f, BinFile &) {
+         Assign(f, path);
+         Rewrite(f);
+         Write(f, "new\r\n");
+       },
+       "new\r\n"},
+      {"read",
+       [&](TextFile &f, BinFile &) {
+         Assign(f, path);
+         Reset(f);
+         ReadLn(f);
+       },
+       "old\r\n"},
+      {"untyped read",
+       [&](TextFile &, BinFile &b) {
+         Assign(b, path);
+         Reset(b);
+       },
+       "old\r\n"},
+      {"untyped rewrite",
+       [&](TextFile &, BinFile &b) {
+         Assign(b, path);
+         Rewrite(b);
+       },
+       ""},
+  };
+  for (const Case &c : cases) {
+    WriteFileText(path, "old\r\n");
+    const std::set<std::string> before = Entries(dir);
+    const size_t descriptors = OpenDescriptors();
+    EXPECT_EQ(RunUntilHalt([&] {
+                TextFile f;
+                BinFile b;
+                c.open(f, b);
+                Halt(7);
+              }),
+              7)
+        << c.what;
+    EXPECT_EQ(OpenDescriptors(), descriptors) << c.what;
+    EXPECT_EQ(ReadFileText(path), c.afterwards) << c.what;
+    EXPECT_EQ(Entries(dir), before) << c.what;
+    EXPECT_EQ(IOResult(), 0) << c.what;
+  }
+}
+
+TEST_F(FilesTest, MovedFileIsHandedOnAndAnOverwrittenOneDiscarded) {
+  const std::string path = dir + "/keep.ini";
+  WriteFileText(path, "old\r\n");
+  const size_t descriptors = OpenDescriptors();
+  TextFile first;
+  Assign(first, path);
+  RewriteSafe(first);
+  WriteLn(first, "new");
+  TextFile second = std::move(first);
+  Close(first);
+  EXPECT_EQ(IOResult(), 103) << "the source is closed";
+  Close(second);
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_EQ(ReadFileText(path), "new\r\n");
+
+  Assign(second, path);
+  RewriteSafe(second);
+  WriteLn(second, "lost");
+  second = TextFile{};
+  EXPECT_EQ(second.fp, nullptr);
+  EXPECT_EQ(ReadFileText(path), "new\r\n");
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"keep.ini"});
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  EXPECT_EQ(IOResult(), 0);
 }
 
 TEST_F(FilesTest, FindListsMatchesByPatternAndMask) {

@@ -333,29 +333,45 @@ TEST_F(Graph, ViewportOffTheScreenIsRefused) {
   EXPECT_TRUE(vp.x1 == 10 && vp.y1 == 10 && vp.x2 == 50 && vp.y2 == 50);
 }
 
+// Whether a pattern sets the pixel (x, y) of the screen, drawn from the pattern's look; each
+// pattern repeats every 8 pixels both ways.
+bool PatternSets(int pattern, int x, int y) {
+  const int across = x % 8, down = y % 8;
+  const int right = (across - down + 8) % 8; // along a row whose start moves one right a row
+  switch (pattern) {
+  case EmptyFill: return false;
+  case SolidFill: return true;
+  // Bands two rows high, two rows apart.
+  case LineFill: return down % 4 < 2;
+  // One pixel a row, at the right end of the first row and one further left each row.
+  case LtSlashFill: return (across + down) % 8 == 7;
+  // "###....." moved one left each row.
+  case SlashFill: return (across + down) % 8 < 3;
+  // "####...." and "#.#..#.#" moved one right each row.
+  case BkSlashFill: return right < 4;
+  case LtBkSlashFill: return right == 0 || right == 2 || right == 5 || right == 7;
+  // A grid of 4 x 4 cells; both diagonals of the tile.
+  case HatchFill: return down % 4 == 0 || across % 4 == 0;
+  case XHatchFill: return right == 0 || across + down == 7;
+  // Pairs of pixels two apart, the odd rows moved by a pair.
+  case InterleaveFill: return (across / 2 + down) % 2 == 0;
+  // A dot in 8 (wide) or in 4 (close) on the even rows, every other such row moved half way.
+  case WideDotFill: return down % 2 == 0 && across == down % 4 * 2;
+  case CloseDotFill: return down % 2 == 0 && across % 4 == down % 4;
+  }
+  return false;
+}
+
 TEST_F(Graph, FillPatternsTileFromTheScreenOrigin) {
-  const uint8_t patterns[13][8] = {
-      {0, 0, 0, 0, 0, 0, 0, 0},
-      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-      {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},
-      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
-      {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},
-      {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},
-      {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},
-      {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},
-      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
-      {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},
-      {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},
-      {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},
-      {0x3C, 0x42, 0x81, 0x00, 0x11, 0x22, 0x44, 0x88},
-  };
+  // A pattern of the caller's own, bit 7 of byte r the leftmost pixel of row r.
+  const uint8_t user[8] = {0x3C, 0x42, 0x81, 0x00, 0x11, 0x22, 0x44, 0x88};
   for (int p = EmptyFill; p <= UserFill; ++p) {
     SCOPED_TRACE(testing::Message() << "pattern " << p);
     InitGraph();
     SetViewPort(3, 5, 200, 200, true); // a viewport off the 8-pixel grid
     SetBkColor(1);
     if (p == UserFill) {
-      SetFillPattern(patterns[UserFill], 4);
+      SetFillPattern(user, 4);
     } else {
       SetFillStyle(p, 4);
     }
@@ -363,13 +379,65 @@ TEST_F(Graph, FillPatternsTileFromTheScreenOrigin) {
     Bar(40, 30, 2, 1);
     for (int y = 6; y <= 35; ++y) {
       for (int x = 5; x <= 43; ++x) {
-        const bool set = (patterns[p][y % 8] >> (7 - x % 8)) & 1;
+        const bool set = p == UserFill ? (user[y % 8] >> (7 - x % 8)) & 1 : PatternSets(p, x, y);
         ASSERT_EQ(At(x, y), set ? 4 : 1) << x << "," << y;
       }
     }
     EXPECT_EQ(At(4, 6), 0);
     EXPECT_EQ(At(44, 35), 0);
     EXPECT_EQ(At(43, 36), 0);
+  }
+}
+
+// The first rows of each pattern as they look from the screen's top left corner.
+TEST_F(Graph, FillPatternsLookAsTheirNamesSay) {
+  const struct {
+    int pattern;
+    std::vector<std::string> rows; // '#' fill colour, '.' background
+  } cases[] = {
+      // Bands two rows high, two rows apart.
+      {LineFill,
+       {"################", "################", "................", "................",
+        "################"}},
+      // Slashes: each row the one before moved one left; back slashes: moved one right.
+      {LtSlashFill,
+       {".......#.......#", "......#.......#.", ".....#.......#..", "....#.......#..."}},
+      {SlashFill, {"###.....###.....", "##.....###.....#", "#.....###.....##", ".....###.....###"}},
+      {BkSlashFill,
+       {"####....####....", ".####....####...", "..####....####..", "...####....####."}},
+      {LtBkSlashFill,
+       {"#.#..#.##.#..#.#", "##.#..#.##.#..#.", ".##.#..#.##.#..#", "#.##.#..#.##.#.."}},
+      // A grid of 4 x 4 cells.
+      {HatchFill,
+       {"################", "#...#...#...#...", "#...#...#...#...", "#...#...#...#...",
+        "################"}},
+      // Both diagonals of the 8 x 8 tile, meeting in its middle.
+      {XHatchFill,
+       {"#......##......#", ".#....#..#....#.", "..#..#....#..#..", "...##......##...",
+        "...##......##...", "..#..#....#..#.."}},
+      // Pairs two apart, every other row moved by a pair.
+      {InterleaveFill, {"##..##..##..##..", "..##..##..##..##", "##..##..##..##.."}},
+      // Dots on every other row, every other dotted row moved half a spacing.
+      {WideDotFill,
+       {"#.......#.......", "................", "....#.......#...", "................",
+        "#.......#......."}},
+      {CloseDotFill,
+       {"#...#...#...#...", "................", "..#...#...#...#.", "................",
+        "#...#...#...#..."}},
+  };
+  for (const auto &c : cases) {
+    InitGraph();
+    SetBkColor(1);
+    SetFillStyle(c.pattern, 4);
+    Bar(0, 0, 15, 15);
+    for (size_t y = 0; y < c.rows.size(); ++y) {
+      std::string shown;
+      for (int x = 0; x < 16; ++x) {
+        const int colour = At(x, int(y));
+        shown += colour == 4 ? '#' : colour == 1 ? '.' : '?';
+      }
+      EXPECT_EQ(shown, c.rows[y]) << "pattern " << c.pattern << ", row " << y;
+    }
   }
 }
 

@@ -1,6 +1,6 @@
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/printer.h"
-#include "platform/sound_time.h"
 #include "support/support.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/port.h"
 #include "platform/sim_board.h"
-#include "platform/sound_time.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>

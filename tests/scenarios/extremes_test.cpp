@@ -11,16 +11,6 @@
 namespace {
 const std::string kMax = "2147483647", kMin = "-2147483648";
 
-// A settings file holding the given lines (1-based); the lines between keep their defaults
-// by being empty. Line 29 asks for one scan unless the case says otherwise.
-std::string SettingsText(std::map<int, std::string> lines) {
-  lines.emplace(29, "1");
-  std::string ini;
-  for (int line = 1; line <= lines.rbegin()->first; line++)
-    ini += (lines.count(line) ? lines[line] : "") + "\r\n";
-  return ini;
-}
-
 TEST(Extremes, AMeasurementRunsWithEveryIntegerAtTheEndsOfItsType) {
   struct Case {
     const char *what;
@@ -46,8 +36,10 @@ TEST(Extremes, AMeasurementRunsWithEveryIntegerAtTheEndsOfItsType) {
       SCOPED_TRACE(testing::Message() << c.what << (board ? " on the board" : " in the demo"));
       MachineOptions opt;
       opt.simConversionUs = 5;
-      opt.settingsDir = FreshDir("settings");
-      WriteFileText(opt.settingsDir + "/ionvista.ini", SettingsText(c.lines));
+      // Line 29 asks for one scan unless the case says otherwise.
+      std::map<int, std::string> lines = c.lines;
+      lines.emplace(29, "1");
+      opt = WithSettings(SettingsText(lines), opt);
       // Settings Yes; the board (Yes) or the demonstration (No and its notice); Curve,
       // Start; the cursor view after the scan, the panel, Up menu, QUIT.
       std::string keys = std::string("Enter ") + (board ? "Enter " : "Right Enter Enter ") +

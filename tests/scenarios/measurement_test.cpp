@@ -164,11 +164,7 @@ MachineOptions ScansRequired(int scans) {
   MachineOptions opt;
   opt.simConversionUs = 5;
   opt.maxSeconds = 1e6; // a run that never ends fails instead of hanging
-  opt.settingsDir = FreshDir("settings");
-  std::string ini;
-  for (int line = 1; line < 29; line++) ini += "\r\n";
-  WriteFileText(opt.settingsDir + "/ionvista.ini", ini + std::to_string(scans) + "\r\n");
-  return opt;
+  return WithSettings(SettingsText({{29, std::to_string(scans)}}), opt);
 }
 const std::string kTwoScans = "Enter Enter Right Right Right Enter Enter wait 100000000 ";
 // From the cursor view after a finished run (its first key only wakes it) to the panel.

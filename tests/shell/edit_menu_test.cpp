@@ -2,50 +2,17 @@
 // that every way out restores the screen and writes the settings file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "grafik/checks.h"
 #include "platform/graph.h"
 #include "shell/edit_menu.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
 #include "support/support.h"
 
 namespace {
 
-const std::string kOldSettings = "old settings\r\n";
-
-std::string SettingsPath() {
-  return Started().settingsDir + "/ionvista.ini";
-}
-
-// Lines of the settings file: 1 while it is the placed one, 38 once the menu wrote it.
-int SettingsLines() {
-  std::string s = ReadFileText(SettingsPath());
-  int lines = 0;
-  for (size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += 2) lines++;
-  return lines;
-}
-
-// A machine typing keys, the defaults, the start-up points (4 mV apart, range 1..376) and
-// a settings file that the menu may write.
-void Open(const std::string &keys, char kkk = 'y') {
-  StartWithPoints(keys);
-  st.kkk = kkk;
-  std::ofstream(SettingsPath(), std::ios::binary) << kOldSettings;
-}
-
-// The menu run until it returns (-1) or wants a key the script lacks (3).
 int RunEdit(const std::string &keys, char kkk = 'y') {
-  Open(keys, kkk);
-  return RunUntilHalt(changerange);
-}
-
-std::string Downs(int n) {
-  std::string keys;
-  for (int k = 0; k < n; k++) keys += "Down ";
-  return keys;
+  return RunWithOldSettings(keys, changerange, kkk);
 }
 
 // Choosing item (from 1; the highlight starts on item 1), typing text and Enter.
@@ -67,29 +34,29 @@ TEST(EditMenu, EveryWayOutRestoresTheScreenAndSaves) {
   struct Case {
     std::string keys;
     char kkk;
-    int lines;
+    size_t lines; // of the settings file: 1 while it is the placed one, 38 once written
   } cases[] = {
-      {"Esc", 'y', 38},
-      {Downs(4) + "Enter", 'y', 38}, // the empty item 5
-      {Downs(9) + "Enter", 'y', 38}, // the empty item 10
-      {"Up Enter", 'y', 38},         // "Возврат"
-      {Enter(2, "0"), 'y', 38},      // grid step 0
-      {Enter(7, "40") + "Esc", 'y', 38},
-      {"Esc", 'n', 1},
-      {"Esc", 'c', 1},
+      {"Esc", 'y', 38u},
+      {Downs(4) + "Enter", 'y', 38u}, // the empty item 5
+      {Downs(9) + "Enter", 'y', 38u}, // the empty item 10
+      {"Up Enter", 'y', 38u},         // "Возврат"
+      {Enter(2, "0"), 'y', 38u},      // grid step 0
+      {Enter(7, "40") + "Esc", 'y', 38u},
+      {"Esc", 'n', 1u},
+      {"Esc", 'c', 1u},
   };
   for (const Case &c : cases) {
-    Open(c.keys, c.kkk);
+    StartWithOldSettings(c.keys, c.kkk);
     SetFillStyle(InterleaveFill, 8);
     Bar(0, 0, 639, 479);
     std::vector<uint8_t> before = Pixels();
     EXPECT_EQ(RunUntilHalt(changerange), -1) << c.keys << " kkk=" << c.kkk;
-    EXPECT_EQ(SettingsLines(), c.lines) << c.keys << " kkk=" << c.kkk;
+    EXPECT_EQ(SettingsLines().size(), c.lines) << c.keys << " kkk=" << c.kkk;
     EXPECT_EQ(Pixels(), before) << c.keys;
   }
   // Edits alone save nothing: the file is written when the menu closes.
   EXPECT_EQ(RunEdit(Enter(2, "0.5") + Enter(7, "40")), 3);
-  EXPECT_EQ(SettingsLines(), 1);
+  EXPECT_EQ(SettingsLines().size(), 1u);
 }
 
 TEST(EditMenu, GridStepZeroClosesAndKeepsTheStep) {
@@ -111,7 +78,7 @@ TEST(EditMenu, DacStepBelowFourMillivoltsChangesNothing) {
   } cases[] = {{"3", 0.012}, {"-3", 0.012},  {"0", 0.012},    {"3.9", 0.012},
                {"4", 0.004}, {"-8", -0.008}, {"4.5", 0.0045}, {"20", 0.02}};
   for (const Case &c : cases) {
-    Open(Enter(6, c.text) + "Esc");
+    StartWithOldSettings(Enter(6, c.text) + "Esc");
     st.voltstep__ = 0.012;
     EXPECT_EQ(RunUntilHalt(changerange), -1) << c.text;
     EXPECT_DOUBLE_EQ(st.voltstep__, c.volts) << c.text;
@@ -136,7 +103,7 @@ TEST(EditMenu, StartAndEndAreFoundWithinHalfAStep) {
       {4, "0.0035", 376, 1, 2},
   };
   for (const Case &c : cases) {
-    Open(Enter(c.item, c.text) + "Esc");
+    StartWithOldSettings(Enter(c.item, c.text) + "Esc");
     st.endplot = c.end0;
     EXPECT_EQ(RunUntilHalt(changerange), -1) << c.item << " " << c.text;
     EXPECT_EQ(st.beginplot, c.begin) << c.item << " " << c.text;
@@ -156,7 +123,7 @@ TEST(EditMenu, FirstTickIsAutoUnlessDIsTyped) {
                {"\"d\" \"-1\" Enter", "-1.00", -1},
                {"\"d\" \"12.5\" Enter", "12.50", 12.5}};
   for (const Case &c : cases) {
-    Open("Enter " + c.keys + " Esc");
+    StartWithOldSettings("Enter " + c.keys + " Esc");
     st.firsttick__ = 7;
     st.firsttickstr__ = "7.00";
     EXPECT_EQ(RunUntilHalt(changerange), -1) << c.keys;
@@ -194,7 +161,7 @@ TEST(EditMenu, PointPropertiesDropTheSignAndLimitTheAngles) {
       {Enter(3, "361"), 0, 0, 360},   {Enter(3, "90") + Enter(2, "45"), 0, 45, 90},
   };
   for (const Case &c : cases) {
-    Open(Downs(8) + "Enter " + c.keys + "Esc Esc");
+    StartWithOldSettings(Downs(8) + "Enter " + c.keys + "Esc Esc");
     SetFillStyle(InterleaveFill, 8);
     Bar(0, 0, 639, 479);
     std::vector<uint8_t> before = Pixels();
@@ -203,11 +170,11 @@ TEST(EditMenu, PointPropertiesDropTheSignAndLimitTheAngles) {
     EXPECT_EQ(st.BeginAngle, c.begin) << c.keys;
     EXPECT_EQ(st.EndAngle, c.end) << c.keys;
     EXPECT_EQ(Pixels(), before) << "both panels are put back " << c.keys;
-    EXPECT_EQ(SettingsLines(), 38) << c.keys;
+    EXPECT_EQ(SettingsLines().size(), 38u) << c.keys;
   }
   // A radius from the settings file that has no magnitude in an int: a refused entry keeps
   // it, and dropping its sign gives the largest int.
-  Open(Downs(8) + "Enter " + Enter(1, "x") + "Esc Esc");
+  StartWithOldSettings(Downs(8) + "Enter " + Enter(1, "x") + "Esc Esc");
   st.Radius = INT32_MIN;
   EXPECT_EQ(RunUntilHalt(changerange), -1);
   EXPECT_EQ(st.Radius, INT32_MAX);

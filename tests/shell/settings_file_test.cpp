@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <variant>
 
 #include "shell/settings_file.h"
 #include "state/state.h"
@@ -12,44 +11,119 @@
 #include "support/watchdog.h"
 
 namespace {
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
-  return lines;
-}
-
-// Start-up with a settings file: Yes (or the given answer) to the settings question, No to
-// the board question, then the demonstration notice, and the menu waits.
-MachineOptions WithSettings(const std::string &ini) {
-  MachineOptions opt;
-  opt.settingsDir = FreshDir("settings");
-  WriteFileText(opt.settingsDir + "/ionvista.ini", ini);
-  return opt;
-}
-
+// Start-up with a settings file: Yes to the settings question, No to the board question,
+// then the demonstration notice, and the menu waits.
 const std::string kYesThenMenu = "Enter Right Enter Enter ";
+
+// Every value the settings file holds, by name.
+using FieldRef = std::variant<bool *, char *, uint8_t *, int *, float *, double *>;
+struct Field {
+  const char *name;
+  FieldRef (*of)(ProgramState &);
+};
+template <auto member> FieldRef Member(ProgramState &s) {
+  return &(s.*member);
+}
+const Field kFields[] = {
+    {"ShowY", Member<&ProgramState::ShowY>},
+    {"grid.x", [](ProgramState &s) -> FieldRef { return &s.grid.x; }},
+    {"grid.y", [](ProgramState &s) -> FieldRef { return &s.grid.y; }},
+    {"velocity", Member<&ProgramState::velocity>},
+    {"PrintWidth", Member<&ProgramState::PrintWidth>},
+    {"PrintHeight", Member<&ProgramState::PrintHeight>},
+    {"ACalc", Member<&ProgramState::ACalc>},
+    {"BCalc", Member<&ProgramState::BCalc>},
+    {"Calc", Member<&ProgramState::Calc>},
+    {"FirstTimeCalc", Member<&ProgramState::FirstTimeCalc>},
+    {"hint", Member<&ProgramState::hint>},
+    {"Line_", Member<&ProgramState::Line_>},
+    {"Radius", Member<&ProgramState::Radius>},
+    {"BeginAngle", Member<&ProgramState::BeginAngle>},
+    {"EndAngle", Member<&ProgramState::EndAngle>},
+    {"ForCalc", Member<&ProgramState::ForCalc>},
+    {"Calibr.x", [](ProgramState &s) -> FieldRef { return &s.Calibr.x; }},
+    {"Calibr.i", [](ProgramState &s) -> FieldRef { return &s.Calibr.i; }},
+    {"Equalize", Member<&ProgramState::Equalize>},
+    {"Delay1", Member<&ProgramState::Delay1>},
+    {"Delay2", Member<&ProgramState::Delay2>},
+    {"Delay3", Member<&ProgramState::Delay3>},
+    {"Alarm", Member<&ProgramState::Alarm>},
+    {"TimerBool", Member<&ProgramState::TimerBool>},
+    {"AddLine", Member<&ProgramState::AddLine>},
+    {"Scale", Member<&ProgramState::Scale>},
+    {"ScrSave", Member<&ProgramState::ScrSave>},
+    {"AutoSave", Member<&ProgramState::AutoSave>},
+    {"step__", Member<&ProgramState::step__>},
+    {"NumberPerPoint", Member<&ProgramState::NumberPerPoint>},
+    {"Forward_", Member<&ProgramState::Forward_>},
+    {"Amplify", Member<&ProgramState::Amplify>},
+    {"FirstDelay", Member<&ProgramState::FirstDelay>},
+    {"ManualBool", Member<&ProgramState::ManualBool>},
+    {"Requirement", Member<&ProgramState::Requirement>},
+    {"Subscanwin", Member<&ProgramState::Subscanwin>},
+    {"ReverseSwitch", Member<&ProgramState::ReverseSwitch>},
+    {"voltstep__", Member<&ProgramState::voltstep__>},
+    {"LeastSqrBool", Member<&ProgramState::LeastSqrBool>},
+    {"dev", Member<&ProgramState::dev>},
+    {"cycle", Member<&ProgramState::cycle>},
+    {"NoiseInt", Member<&ProgramState::NoiseInt>},
+    {"ETS", Member<&ProgramState::ETS>},
+    {"YLevel", Member<&ProgramState::YLevel>},
+    {"c[beginplot].x", [](ProgramState &s) -> FieldRef { return &s.c[s.beginplot].x; }},
+    {"c[endplot].x", [](ProgramState &s) -> FieldRef { return &s.c[s.endplot].x; }},
+};
+
+double ValueOf(const Field &f, ProgramState &s) {
+  return std::visit([](auto *v) { return static_cast<double>(*v); }, f.of(s));
+}
+
+template <typename... F> struct Overloaded : F... { using F::operator()...; };
+
+// A fresh state whose plotted range has two ends of its own.
+void FreshState() {
+  st = ProgramState{};
+  st.beginplot = 3;
+  st.endplot = 300;
+}
+
+// Each number a value no other field has: integers count 1, 2, ... (within the sub-scan
+// counts' range); reals carry all 15 digits of the file's form and alternate in sign. Of the
+// switches only number onSwitch is on.
+size_t SetDistinct(size_t onSwitch) {
+  size_t switches = 0;
+  int ints = 0, reals = 0;
+  for (const Field &f : kFields) {
+    std::visit(Overloaded{
+                   [&](bool *v) { *v = switches++ == onSwitch; },
+                   [&](char *v) { *v = 'q'; },
+                   [&](uint8_t *v) { *v = static_cast<uint8_t>(++ints); },
+                   [&](int *v) { *v = ++ints; },
+                   [&](float *v) {
+                     ++reals;
+                     *v = (reals % 2 ? -1.0f : 1.0f) * (reals + 0.375f);
+                   },
+                   [&](double *v) {
+                     ++reals;
+                     *v = std::stod((reals % 2 ? "-" : "") + std::to_string(reals % 10) +
+                                    ".23456789012345E" + std::to_string(4 * reals - 30));
+                   },
+               },
+               f.of(st));
+  }
+  return switches;
+}
 
 // Runs in a fresh working directory, so that a settings file there is the test's own.
 class SettingsFile : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char buf[4096];
-    old_ = getcwd(buf, sizeof buf);
-    work_ = FreshDir("work");
-    ASSERT_EQ(chdir(work_.c_str()), 0);
-  }
-  void TearDown() override { EXPECT_EQ(chdir(old_.c_str()), 0); }
-  std::string old_, work_;
+  WorkingDir work_{"work"};
 };
 
 TEST_F(SettingsFile, WrittenFileHoldsTheDefaultsInThirtyEightLines) {
   MachineOptions opt = WithSettings("");
   EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
   IniFile(1);
-  std::vector<std::string> lines = Lines(ReadFileText(opt.settingsDir + "/ionvista.ini"));
+  std::vector<std::string> lines = SettingsLines(opt);
   ASSERT_EQ(lines.size(), 38u);
   EXPECT_EQ(lines[0], "TRUE");
   EXPECT_EQ(lines[3], "50");
@@ -87,6 +161,31 @@ TEST_F(SettingsFile, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(st.PrintWidth, 60);
   EXPECT_EQ(st.velocity, 7);
   EXPECT_DOUBLE_EQ(st.YLevel, 123.25);
+}
+
+// A line changed on one side only shows as a field read back wrong.
+TEST_F(SettingsFile, EveryFieldIsReadBackFromItsOwnLine) {
+  const std::string path = work_.path() + "/round.ini";
+  size_t switches = 1;
+  for (size_t on = 0; on < switches; on++) {
+    FreshState();
+    switches = SetDistinct(on);
+    TextFile out;
+    Assign(out, path);
+    Rewrite(out);
+    WriteSettings(out);
+    Close(out);
+    ProgramState written = std::move(st);
+    FreshState();
+    TextFile in;
+    Assign(in, path);
+    Reset(in);
+    ReadSettings(in);
+    Close(in);
+    ASSERT_EQ(IOResult(), 0);
+    for (const Field &f : kFields)
+      EXPECT_EQ(ValueOf(f, st), ValueOf(f, written)) << f.name << ", switch " << on << " on";
+  }
 }
 
 TEST_F(SettingsFile, SwitchesAreTrueOnlyForACapitalT) {
@@ -129,23 +228,23 @@ TEST_F(SettingsFile, DamagedFileKeepsWhatItCannotRead) {
 
 TEST_F(SettingsFile, TheSettingsDirectoryComesFirst) {
   MachineOptions opt = WithSettings("FALSE\r\n");
-  WriteFileText(work_ + "/ionvista.ini", "TRUE\r\nFALSE\r\n");
+  WriteFileText(work_.path() + "/ionvista.ini", "TRUE\r\nFALSE\r\n");
   EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
   EXPECT_FALSE(st.ShowY);
   EXPECT_TRUE(st.grid.x);
   IniFile(1);
-  EXPECT_EQ(Lines(ReadFileText(opt.settingsDir + "/ionvista.ini")).size(), 38u);
-  EXPECT_EQ(ReadFileText(work_ + "/ionvista.ini"), "TRUE\r\nFALSE\r\n");
+  EXPECT_EQ(SettingsLines(opt).size(), 38u);
+  EXPECT_EQ(ReadFileText(work_.path() + "/ionvista.ini"), "TRUE\r\nFALSE\r\n");
 }
 
 TEST_F(SettingsFile, TheWorkingDirectoryServesWhenTheSettingsDirectoryHasNone) {
   MachineOptions opt;
   opt.settingsDir = FreshDir("empty");
-  WriteFileText(work_ + "/ionvista.ini", "FALSE\r\n");
+  WriteFileText(work_.path() + "/ionvista.ini", "FALSE\r\n");
   EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
   EXPECT_FALSE(st.ShowY);
   IniFile(1);
-  EXPECT_EQ(Lines(ReadFileText(work_ + "/ionvista.ini")).size(), 38u);
+  EXPECT_EQ(CrLfLines(ReadFileText(work_.path() + "/ionvista.ini")).size(), 38u);
 }
 
 TEST_F(SettingsFile, RefusedAtStartUpMeansNeverReadNorWritten) {
@@ -154,7 +253,7 @@ TEST_F(SettingsFile, RefusedAtStartUpMeansNeverReadNorWritten) {
     EXPECT_EQ(RunProgram(std::string(answer) + "Right Enter Enter", opt), 3) << answer;
     EXPECT_TRUE(st.ShowY) << answer;
     IniFile(1);
-    EXPECT_EQ(ReadFileText(opt.settingsDir + "/ionvista.ini"), "FALSE\r\n") << answer;
+    EXPECT_EQ(ReadFileText(SettingsPath(opt)), "FALSE\r\n") << answer;
   }
 }
 
@@ -164,8 +263,8 @@ TEST_F(SettingsFile, MassModeUsesMassIni) {
   RunProgram(kYesThenMenu, opt);
   st.massspectra = true;
   IniFile(1);
-  EXPECT_EQ(Lines(ReadFileText(opt.settingsDir + "/mass.ini")).size(), 38u);
-  EXPECT_EQ(ReadFileText(opt.settingsDir + "/ionvista.ini"), "");
+  EXPECT_EQ(CrLfLines(ReadFileText(opt.settingsDir + "/mass.ini")).size(), 38u);
+  EXPECT_EQ(ReadFileText(SettingsPath(opt)), "");
 }
 
 TEST_F(SettingsFile, NoFileAnywhereSaysSoOnTheScreen) {
@@ -174,15 +273,15 @@ TEST_F(SettingsFile, NoFileAnywhereSaysSoOnTheScreen) {
   std::string before = LogText();
   IniFile(1);
   EXPECT_NE(LogText().find("tone 500", before.size()), std::string::npos);
-  EXPECT_FALSE(std::ifstream(Started().settingsDir + "/ionvista.ini").good());
-  EXPECT_FALSE(std::ifstream(work_ + "/ionvista.ini").good());
+  EXPECT_FALSE(std::ifstream(SettingsPath()).good());
+  EXPECT_FALSE(std::ifstream(work_.path() + "/ionvista.ini").good());
 }
 
 // A FIFO would hold start-up in its open: it counts as no settings file, and it stays.
 TEST_F(SettingsFile, SettingsFileThatIsNoFileIsNeitherReadNorReplaced) {
   MachineOptions opt;
   opt.settingsDir = FreshDir("settings");
-  const std::string fifo = opt.settingsDir + "/ionvista.ini";
+  const std::string fifo = SettingsPath(opt);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   Watchdog watchdog(20);
   EXPECT_EQ(RunProgram("Right Enter Enter", opt), 3);
@@ -200,29 +299,26 @@ TEST_F(SettingsFile, SettingsFileThatIsNoFileIsNeitherReadNorReplaced) {
 // window waits for a key.
 TEST_F(SettingsFile, ReadOnlySettingsFileIsKept) {
   MachineOptions opt = WithSettings("FALSE\r\n");
-  ASSERT_EQ(chmod((opt.settingsDir + "/ionvista.ini").c_str(), 0444), 0);
+  ASSERT_EQ(chmod((SettingsPath(opt)).c_str(), 0444), 0);
   EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
   EXPECT_FALSE(st.ShowY);
   EXPECT_EQ(RunUntilHalt([] { IniFile(1); }), 3);
-  EXPECT_EQ(ReadFileText(opt.settingsDir + "/ionvista.ini"), "FALSE\r\n");
+  EXPECT_EQ(ReadFileText(SettingsPath(opt)), "FALSE\r\n");
 }
 
 // Lines 13 and 23 hold singles: a value that fits a double but not a single keeps the
 // field's previous value, and what is written back is the 23-character form again.
 TEST_F(SettingsFile, ARealBeyondTheSingleRangeKeepsThePreviousValue) {
-  std::string ini;
-  for (int line = 1; line <= 12; line++) ini += "\r\n";
-  ini += " 1.00000000000000E+0050 7\r\n";
-  for (int line = 14; line <= 22; line++) ini += "\r\n";
-  ini += "-1.00000000000000E+0050  2.50000000000000E+0000\r\n";
-  MachineOptions opt = WithSettings(ini);
+  MachineOptions opt =
+      WithSettings(SettingsText({{13, " 1.00000000000000E+0050 7"},
+                                 {23, "-1.00000000000000E+0050  2.50000000000000E+0000"}}));
   EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
   EXPECT_FLOAT_EQ(st.Calibr.x, 0);
   EXPECT_EQ(st.Calibr.i, 7);
   EXPECT_FLOAT_EQ(st.c[st.beginplot].x, 0);
   EXPECT_FLOAT_EQ(st.c[st.endplot].x, 2.5f);
   IniFile(1);
-  std::vector<std::string> lines = Lines(ReadFileText(opt.settingsDir + "/ionvista.ini"));
+  std::vector<std::string> lines = SettingsLines(opt);
   ASSERT_EQ(lines.size(), 38u);
   EXPECT_EQ(lines[12], " 0.00000000000000E+0000 7");
   EXPECT_EQ(lines[22], " 0.00000000000000E+0000  2.50000000000000E+0000");
@@ -235,12 +331,8 @@ TEST_F(SettingsFile, SubscansAndCyclesAreKeptWithinWhatAScanHolds) {
     int want;
   } cases[] = {{"0", 1}, {"1", 1}, {"16", 16}, {"32", 32}, {"40", 32}, {"-5", 1}};
   for (const Case &c : cases) {
-    std::string ini;
-    for (int line = 1; line <= 23; line++) ini += "\r\n";
-    ini += std::string(c.text) + "\r\n";
-    for (int line = 25; line <= 34; line++) ini += "\r\n";
-    ini += std::string(c.text) + "\r\n";
-    EXPECT_EQ(RunProgram(kYesThenMenu, WithSettings(ini)), 3) << c.text;
+    EXPECT_EQ(RunProgram(kYesThenMenu, WithSettings(SettingsText({{24, c.text}, {35, c.text}}))), 3)
+        << c.text;
     EXPECT_EQ(st.NumberPerPoint, c.want) << c.text;
     EXPECT_EQ(st.cycle, c.want) << c.text;
   }

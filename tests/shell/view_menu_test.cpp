@@ -2,45 +2,18 @@
 // settings file is written.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "grafik/checks.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "shell/view_menu.h"
 #include "state/defaults.h"
 #include "state/state.h"
+#include "support/checks.h"
 #include "support/support.h"
 
 namespace {
 
-const std::string kOldSettings = "old settings\r\n";
-
-std::string SettingsPath() {
-  return Started().settingsDir + "/ionvista.ini";
-}
-
-// Lines of the settings file: 1 while it is the placed one, 38 once the menu wrote it.
-int SettingsLines() {
-  std::string s = ReadFileText(SettingsPath());
-  int lines = 0;
-  for (size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += 2) lines++;
-  return lines;
-}
-
-// A machine typing keys, the defaults, the start-up points and a settings file that the
-// menu may write.
-void Open(const std::string &keys, char kkk = 'y') {
-  StartWithPoints(keys);
-  st.kkk = kkk;
-  std::ofstream(SettingsPath(), std::ios::binary) << kOldSettings;
-}
-
-// The menu run until it returns (-1) or wants a key the script lacks (3).
 int RunView(const std::string &keys, char kkk = 'y') {
-  Open(keys, kkk);
-  return RunUntilHalt(press_it);
+  return RunWithOldSettings(keys, press_it, kkk);
 }
 
 // Item i (from 1) of the menu lies at y = 30 + 12 (i - 1), x = 80..248.
@@ -58,12 +31,6 @@ int InkInCell(int column, int line) {
   return CountColour(x, y, x + 7, y + 7, 15);
 }
 
-std::string Downs(int n) {
-  std::string keys;
-  for (int k = 0; k < n; k++) keys += "Down ";
-  return keys;
-}
-
 // The highlight is drawn inverted: the blue bar of an item turns yellow.
 bool Highlighted(int item) {
   return GetPixel(200, ItemTop(item) + 6) == 14;
@@ -73,10 +40,10 @@ TEST(ViewMenu, OpensOnReturnAndEnterClosesAndSaves) {
   EXPECT_EQ(RunView(""), 3);
   EXPECT_TRUE(Highlighted(11));
   EXPECT_EQ(GetPixel(200, ItemTop(10) + 6), 1);
-  Open("Enter");
+  StartWithOldSettings("Enter");
   std::vector<uint8_t> before = Pixels();
   EXPECT_EQ(RunUntilHalt(press_it), -1);
-  EXPECT_EQ(SettingsLines(), 38);
+  EXPECT_EQ(SettingsLines().size(), 38u);
   EXPECT_EQ(Pixels(), before) << "the panel is put back";
 }
 
@@ -84,20 +51,20 @@ TEST(ViewMenu, WaysOutAndTheSettingsFile) {
   struct Case {
     std::string keys;
     char kkk;
-    int lines;
+    size_t lines; // of the settings file: 1 while it is the placed one, 38 once written
   } cases[] = {
-      {"Esc", 'y', 1},
-      {"Enter", 'n', 1},
-      {"Enter", 'c', 1},
-      {"Down Enter \"x\"", 'y', 38},     // Paper, then not Space
-      {"Down Enter Right", 'y', 38},     // an extended key is taken whole
-      {Downs(5) + "Enter Esc", 'y', 38}, // the note
-      {Downs(5) + "Enter Esc", 'n', 1},
-      {Downs(6) + "Enter", 'y', 1}, // Clear Screen
+      {"Esc", 'y', 1u},
+      {"Enter", 'n', 1u},
+      {"Enter", 'c', 1u},
+      {"Down Enter \"x\"", 'y', 38u},     // Paper, then not Space
+      {"Down Enter Right", 'y', 38u},     // an extended key is taken whole
+      {Downs(5) + "Enter Esc", 'y', 38u}, // the note
+      {Downs(5) + "Enter Esc", 'n', 1u},
+      {Downs(6) + "Enter", 'y', 1u}, // Clear Screen
   };
   for (const Case &c : cases) {
     EXPECT_EQ(RunView(c.keys, c.kkk), -1) << c.keys << " kkk=" << c.kkk;
-    EXPECT_EQ(SettingsLines(), c.lines) << c.keys << " kkk=" << c.kkk;
+    EXPECT_EQ(SettingsLines().size(), c.lines) << c.keys << " kkk=" << c.kkk;
     EXPECT_TRUE(KeyBufferEmpty()) << c.keys;
   }
 }
@@ -127,7 +94,7 @@ TEST(ViewMenu, SpaceFlipsASwitchAndAnyOtherKeyKeepsIt) {
       EXPECT_EQ(TickPixel(c.item), value(c) ? 15 : 1) << c.item << " " << key;
       EXPECT_EQ(GetPixel(234, ItemTop(c.item) + 5), 4) << "the box stays " << c.item;
       EXPECT_TRUE(Highlighted(11)) << c.item << " " << key;
-      EXPECT_EQ(SettingsLines(), 1) << "nothing is saved before the menu closes";
+      EXPECT_EQ(SettingsLines().size(), 1u) << "nothing is saved before the menu closes";
     }
   }
 }
@@ -137,7 +104,7 @@ TEST(ViewMenu, PaperNeedsYesToTheWarning) {
     EXPECT_EQ(RunView(std::string("Down Enter Space ") + answer + " Esc"), -1) << answer;
     EXPECT_FALSE(st.paper) << answer;
     EXPECT_FALSE(st.musik) << answer;
-    EXPECT_EQ(SettingsLines(), 1) << answer;
+    EXPECT_EQ(SettingsLines().size(), 1u) << answer;
     std::vector<ToneEvent> tones = ToneLog();
     ASSERT_EQ(tones.size(), 10u) << answer; // the red window's five rising tones
     EXPECT_EQ(tones[0].what, "tone 200");
@@ -150,7 +117,7 @@ TEST(ViewMenu, PaperNeedsYesToTheWarning) {
 
 TEST(ViewMenu, PaperTurnsTheWorkAreaWhiteOrBlackAndOpensTheCurveView) {
   for (bool paper : {false, true}) {
-    Open("Down Enter Space Enter");
+    StartWithOldSettings("Down Enter Space Enter");
     st.paper = st.musik = paper;
     SetFillStyle(SolidFill, paper ? 15 : 0);
     Bar(50, 50, 619, 429);
@@ -165,7 +132,7 @@ TEST(ViewMenu, PaperTurnsTheWorkAreaWhiteOrBlackAndOpensTheCurveView) {
     SetViewPort(0, 0, 639, 479, false);
     EXPECT_EQ(GetPixel(60, 60), paper ? 0 : 15) << paper;
     EXPECT_EQ(GetPixel(300, 60), paper ? 0 : 15) << paper;
-    EXPECT_EQ(SettingsLines(), 1) << "the paper switch saves nothing";
+    EXPECT_EQ(SettingsLines().size(), 1u) << "the paper switch saves nothing";
   }
 }
 
@@ -187,9 +154,9 @@ TEST(ViewMenu, NoteWrapsAtSixtyCharactersAndKeepsFiveLines) {
   }
   // Enter on the fifth line (n = 4) ends the note; on the fourth it opens the fifth.
   EXPECT_EQ(RunView(Downs(5) + "Enter Enter Enter Enter Enter"), 3);
-  EXPECT_EQ(SettingsLines(), 1);
+  EXPECT_EQ(SettingsLines().size(), 1u);
   EXPECT_EQ(RunView(Downs(5) + "Enter Enter Enter Enter Enter Enter"), -1);
-  EXPECT_EQ(SettingsLines(), 38);
+  EXPECT_EQ(SettingsLines().size(), 38u);
 }
 
 TEST(ViewMenu, ClearScreenClearsTheCurrentViewport) {

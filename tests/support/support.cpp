@@ -1,5 +1,7 @@
 #include "support/support.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,4 +120,102 @@ int RunProgram(const std::string &script, MachineOptions opt) {
   WritePng(dir + "/" + name + "-diff.png", diff.data(), ScreenWidth, ScreenHeight);
   return ::testing::AssertionFailure()
          << differing << " pixels differ from " << ref << " (see " << name << "-diff.png)";
+}
+
+std::string Downs(int n) {
+  std::string keys;
+  for (int k = 0; k < n; k++) keys += "Down ";
+  return keys;
+}
+
+std::string SettingsPath(const MachineOptions &opt) {
+  return (std::filesystem::path(opt.settingsDir) / "ionvista.ini").string();
+}
+
+std::vector<std::string> SettingsLines(const MachineOptions &opt) {
+  return CrLfLines(ReadFileText(SettingsPath(opt)));
+}
+
+std::string SettingsText(const std::map<int, std::string> &lines) {
+  std::string ini;
+  for (int line = 1; !lines.empty() && line <= lines.rbegin()->first; line++) {
+    auto at = lines.find(line);
+    ini += (at == lines.end() ? "" : at->second) + "\r\n";
+  }
+  return ini;
+}
+
+MachineOptions WithSettings(const std::string &ini, MachineOptions opt) {
+  opt.settingsDir = FreshDir("settings");
+  WriteFileText(SettingsPath(opt), ini);
+  return opt;
+}
+
+void StartWithOldSettings(const std::string &script, char kkk) {
+  StartWithPoints(script, WithSettings("old\r\n"));
+  st.kkk = kkk;
+}
+
+int RunWithOldSettings(const std::string &script, const std::function<void()> &body, char kkk) {
+  StartWithOldSettings(script, kkk);
+  return RunUntilHalt(body);
+}
+
+std::vector<std::string> CrLfLines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
+  return lines;
+}
+
+std::set<std::string> DirEntries(const std::string &dir) {
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A directory that cannot be entered throws, which fails the test before it writes anything.
+WorkingDir::WorkingDir(const std::string &name)
+    : old_(std::filesystem::current_path()), path_(FreshDir(name)) {
+  std::filesystem::current_path(path_);
+}
+
+WorkingDir::~WorkingDir() {
+  std::error_code error;
+  std::filesystem::current_path(old_, error);
+  if (error) ADD_FAILURE() << "cannot go back to " << old_ << ": " << error.message();
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &saved_);
+  handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved_;
+  limit.rlim_cur = bytes;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "cannot limit the file size";
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &saved_);
+  std::signal(SIGXFSZ, handler_);
+}
+
+std::vector<LogLine> LogSince(size_t mark) {
+  std::istringstream text(LogText().substr(mark));
+  std::vector<LogLine> lines;
+  for (std::string line; std::getline(text, line);) {
+    int64_t ms = 0, us = 0;
+    int at = 0;
+    if (std::sscanf(line.c_str(), "%" SCNd64 ".%" SCNd64 " %n", &ms, &us, &at) == 2)
+      lines.push_back({ms * 1000 + us, line.substr(at)});
+  }
+  return lines;
+}
+
+std::string HexByte(int byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", byte & 0xFF);
+  return text;
 }

@@ -1,8 +1,16 @@
 // What the test suites share: a fresh machine and program state, running procedures and the
-// whole program on a key script, and comparing screens with reference PNGs.
+// whole program on a key script, settings files, the log, working directories and a full
+// disk, and comparing screens with reference PNGs.
 #pragma once
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,3 +46,64 @@ int RunProgram(const std::string &script, MachineOptions opt = {});
 // and the check fails until a person has looked at it; a mismatch writes NAME-actual.png
 // and NAME-diff.png beside it. IONVISTA_RECORD=1 re-records every reference.
 ::testing::AssertionResult ScreenMatches(const std::string &suite, const std::string &name);
+
+// A key script's n Down keys.
+std::string Downs(int n);
+
+// The settings file of opt's settings directory, and its lines.
+std::string SettingsPath(const MachineOptions &opt = Started());
+std::vector<std::string> SettingsLines(const MachineOptions &opt = Started());
+// A settings file holding the given lines, numbered from 1; the lines between them are empty,
+// so that they keep their defaults.
+std::string SettingsText(const std::map<int, std::string> &lines);
+// opt with a fresh settings directory whose settings file holds ini.
+MachineOptions WithSettings(const std::string &ini, MachineOptions opt = {});
+// StartWithPoints with a settings file of one line, "old", for the program to overwrite, and
+// kkk as the answer to the settings question at start-up ('y': read and written).
+void StartWithOldSettings(const std::string &script, char kkk = 'y');
+// StartWithOldSettings, then body until it returns (-1) or wants a key the script lacks (3).
+int RunWithOldSettings(const std::string &script, const std::function<void()> &body,
+                       char kkk = 'y');
+
+// The lines of text; a failure when one does not end in CR LF.
+std::vector<std::string> CrLfLines(const std::string &text);
+
+// The names in a directory.
+std::set<std::string> DirEntries(const std::string &dir);
+
+// A fresh directory as the working directory while it lives; the one before comes back after.
+class WorkingDir {
+public:
+  explicit WorkingDir(const std::string &name);
+  ~WorkingDir();
+  WorkingDir(const WorkingDir &) = delete;
+  WorkingDir &operator=(const WorkingDir &) = delete;
+  const std::string &path() const { return path_; }
+
+private:
+  std::filesystem::path old_;
+  std::string path_;
+};
+
+// A full disk while it lives: a write that would make a file longer than bytes fails with
+// EFBIG (the file size limit, with SIGXFSZ ignored).
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit &) = delete;
+  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+  rlimit saved_{};
+  void (*handler_)(int) = SIG_DFL;
+};
+
+// The log's lines after mark: the clock in microseconds and the event ("out 0x378 0x1f").
+struct LogLine {
+  int64_t us;
+  std::string event;
+};
+std::vector<LogLine> LogSince(size_t mark);
+// A byte as the log writes it: "0x1f".
+std::string HexByte(int byte);

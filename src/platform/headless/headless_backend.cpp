@@ -1,14 +1,16 @@
 #include "platform/headless/headless_backend.h"
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <thread>
 
-#include "platform/core.h"
+#include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
-#include "platform/sound_time.h"
+#include "platform/scan_codes.h"
 
 namespace {
 constexpr int64_t kReleaseAfter = 80000;     // a scripted key is held for 80 ms
@@ -28,7 +30,7 @@ public:
   void Pump() override {}
   void Present() override {}
   void Tone(int) override {}
-  void Sleep(int64_t us) override { WaitUntil(ClockMicros() + us); }
+  void Idle(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
   void FeedKeys(bool block) override {
     if (block) {
@@ -68,7 +70,7 @@ private:
         if (look == Look::Poll) return;
         // The program waits for a key: the wait is over at once. The virtual clock still
         // moves on to its end, as a script that waits out a time expects; nothing sleeps.
-        if (Core().virtualClock) WaitUntil(end);
+        if (ClockIsVirtual()) SleepUntil(end);
         EndToken();
         continue;
       }
@@ -76,10 +78,10 @@ private:
       if (now < due) {
         if (look == Look::Poll) return;
         if (look == Look::TimedWait && due > deadline) {
-          WaitUntil(deadline);
+          SleepUntil(deadline);
           return;
         }
-        WaitUntil(due);
+        SleepUntil(due);
         now = ClockMicros();
       }
       if (t.kind == ScriptToken::After) {
@@ -108,25 +110,13 @@ private:
       std::fprintf(stderr, "ionvista: cannot write %s/%s.png\n", snapDir_.c_str(), t.name.c_str());
   }
 
-  void WaitUntil(int64_t when) {
-    MachineCore &m = Core();
-    int64_t now = ClockMicros();
-    if (when <= now) return;
-    if (m.virtualClock) {
-      m.virtualNow = when;
-    } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(when - now));
-    }
-    CheckTimeGuard();
-  }
-
   void Press(const ScriptToken &t, int64_t now) {
     switch (t.codes.size()) {
     case 1: PushKey({t.codes[0]}); break;
     default: PushKey({t.codes[0], t.codes[1]}); break;
     }
     PushScanEvent(t.scan, now);
-    PushScanEvent(static_cast<uint8_t>(t.scan | 0x80), now + kReleaseAfter);
+    PushScanEvent(BreakCode(t.scan), now + kReleaseAfter);
     releaseAt_ = now + kReleaseAfter;
     keysLeft_--;
   }

@@ -1,9 +1,10 @@
 #include "platform/headless/key_script.h"
 
 #include <cctype>
-#include <cstring>
 
+#include "platform/keyboard.h"
 #include "platform/runtime.h"
+#include "platform/scan_codes.h"
 
 namespace {
 struct NamedKey {
@@ -12,37 +13,25 @@ struct NamedKey {
 };
 
 const NamedKey kNamed[] = {
-    {"Enter", 13, 0, 0x1C},     {"Esc", 27, 0, 0x01},        {"Space", 32, 0, 0x39},
-    {"Bksp", 8, 0, 0x0E},       {"Tab", 9, 0, 0x0F},         {"Up", 0, 72, 0x48},
-    {"Down", 0, 80, 0x50},      {"Left", 0, 75, 0x4B},       {"Right", 0, 77, 0x4D},
-    {"Home", 0, 71, 0x47},      {"End", 0, 79, 0x4F},        {"PgUp", 0, 73, 0x49},
-    {"PgDn", 0, 81, 0x51},      {"Ins", 0, 82, 0x52},        {"Del", 0, 83, 0x53},
-    {"CtrlLeft", 0, 115, 0x4B}, {"CtrlRight", 0, 116, 0x4D}, {"AltEq", 0, 131, 0x0D},
+    {"Enter", 13, 0, ScanEnter},
+    {"Esc", 27, 0, ScanEsc},
+    {"Space", 32, 0, ScanSpace},
+    {"Bksp", 8, 0, ScanBksp},
+    {"Tab", 9, 0, ScanTab},
+    {"Up", 0, kUp, ScanUp},
+    {"Down", 0, kDown, ScanDown},
+    {"Left", 0, kLeft, ScanLeft},
+    {"Right", 0, kRight, ScanRight},
+    {"Home", 0, kHome, ScanHome},
+    {"End", 0, kEnd, ScanEnd},
+    {"PgUp", 0, kPgUp, ScanPgUp},
+    {"PgDn", 0, kPgDn, ScanPgDn},
+    {"Ins", 0, kIns, ScanIns},
+    {"Del", 0, kDel, ScanDel},
+    {"CtrlLeft", 0, kCtrlLeft, ScanLeft},
+    {"CtrlRight", 0, kCtrlRight, ScanRight},
+    {"AltEq", 0, kAltEq, ScanEquals},
 };
-
-// PC scan codes of the printable ASCII characters (US layout); shifted characters share
-// the key of their plain one.
-uint8_t AsciiScan(unsigned char ch) {
-  struct Row {
-    const char *plain, *shifted;
-    uint8_t first;
-  };
-  static const Row rows[] = {{"1234567890-=", "!@#$%^&*()_+", 0x02},
-                             {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-                             {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-                             {"zxcvbnm,./", "ZXCVBNM<>?", 0x2C}};
-  if (ch == ' ') return 0x39;
-  if (ch == '\\' || ch == '|') return 0x2B;
-  if (ch == 0) return 0;
-  for (const Row &r : rows) {
-    const char *p = std::strchr(r.plain, ch);
-    if (!p) p = std::strchr(r.shifted, ch);
-    if (!p) continue;
-    const char *base = std::strchr(r.plain, ch) ? r.plain : r.shifted;
-    return static_cast<uint8_t>(r.first + (p - base));
-  }
-  return 0;
-}
 
 // Russian letters sit on the same keys as these Latin ones.
 uint8_t CyrillicScan(const std::string &cp) {
@@ -51,14 +40,14 @@ uint8_t CyrillicScan(const std::string &cp) {
   static const char *latin = "qwertyuiop[]asdfghjkl;'zxcvbnm,.`";
   size_t k = ru.find(cp[0]);
   if (k == std::string::npos) k = up.find(cp[0]);
-  return k == std::string::npos ? 0 : AsciiScan(static_cast<unsigned char>(latin[k]));
+  return k == std::string::npos ? 0 : AsciiScanCode(static_cast<unsigned char>(latin[k]));
 }
 
 ScriptToken Character(unsigned char code) {
   ScriptToken t;
   t.codes = {code};
   std::string one(1, static_cast<char>(code));
-  t.scan = code < 0x80 ? AsciiScan(code) : CyrillicScan(one);
+  t.scan = code < 0x80 ? AsciiScanCode(code) : CyrillicScan(one);
   t.name = utf8(one);
   return t;
 }
@@ -128,8 +117,8 @@ bool ParseKeyScript(const std::string &text, std::vector<ScriptToken> &out, std:
       long n = ValInt(word.substr(1), code);
       if (code == 0 && n >= 1 && n <= 10) {
         ScriptToken t;
-        t.codes = {0, static_cast<uint8_t>(58 + n)};
-        t.scan = static_cast<uint8_t>(0x3A + n);
+        t.codes = {0, static_cast<uint8_t>(kF1 + n - 1)};
+        t.scan = static_cast<uint8_t>(ScanF1 + n - 1);
         t.name = word;
         out.push_back(t);
         continue;

@@ -1,26 +1,25 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/log.h"
 #include "platform/present.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sound_time.h"
 
 namespace {
 constexpr int kSliceMs = 16; // longest wait before the desktop is answered again
 // Polling the desktop costs system calls; a program polling keys in a tight loop does it
 // at most this often.
-constexpr std::chrono::microseconds kPumpEvery{1000};
+constexpr int64_t kPumpEveryUs = 1000;
 
 struct Window {
   SDL_Window *window = nullptr;
@@ -120,8 +119,8 @@ public:
   }
 
   void Pump() override {
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastPump_ < kPumpEvery) return;
+    int64_t now = RealMicros();
+    if (now - lastPump_ < kPumpEveryUs) return;
     lastPump_ = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
@@ -136,12 +135,10 @@ public:
 
   void WaitKey(int64_t us) override {
     Pump();
-    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+    int64_t until = RealMicros() + us;
     SDL_Event e;
     while (KeyBufferEmpty()) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      until - std::chrono::steady_clock::now())
-                      .count();
+      int64_t left = (until - RealMicros()) / 1000;
       if (left <= 0) break;
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(kSliceMs, left)))) Handle(e);
     }
@@ -166,16 +163,9 @@ public:
 
   void Tone(int hz) override { SpeakerTone(hz); }
 
-  void Sleep(int64_t us) override {
-    int64_t until = ClockMicros() + us;
+  void Idle(int ms) override {
     SDL_Event e;
-    // Wait in whole milliseconds while more than two are left, then spin to the end.
-    for (int64_t left = us; left > 2000; left = until - ClockMicros()) {
-      int ms = static_cast<int>(std::min<int64_t>(kSliceMs, left / 1000 - 1));
-      if (SDL_WaitEventTimeout(&e, ms)) Handle(e);
-    }
-    while (ClockMicros() < until) {
-    }
+    if (SDL_WaitEventTimeout(&e, std::min(kSliceMs, ms))) Handle(e);
   }
 
 private:
@@ -218,7 +208,7 @@ private:
   }
 
   Window w_;
-  std::chrono::steady_clock::time_point lastPump_{};
+  int64_t lastPump_ = -kPumpEveryUs;
   bool swallowEquals_ = false;
 };
 

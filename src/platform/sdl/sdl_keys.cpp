@@ -2,6 +2,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
+#include "platform/scan_codes.h"
 
 namespace {
 constexpr uint8_t kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104, kF11 = 133, kF12 = 134;
@@ -83,35 +84,33 @@ std::vector<uint8_t> DosCodes(const SDL_Keysym &k) {
 }
 
 static uint8_t MakeCode(SDL_Scancode sc) {
-  // Set-1 codes of the letters A..Z.
-  static const uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return letters[sc - SDL_SCANCODE_A];
+  // The keys that type a character have the code of the character's key on a US keyboard.
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+    return AsciiScanCode(static_cast<unsigned char>('a' + (sc - SDL_SCANCODE_A)));
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0)
-    return static_cast<uint8_t>(0x02 + sc - SDL_SCANCODE_1);
+    return AsciiScanCode(static_cast<unsigned char>("1234567890"[sc - SDL_SCANCODE_1]));
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10)
-    return static_cast<uint8_t>(0x3B + sc - SDL_SCANCODE_F1);
+    return static_cast<uint8_t>(ScanF1 + (sc - SDL_SCANCODE_F1));
   switch (sc) {
   case SDL_SCANCODE_RETURN:
-  case SDL_SCANCODE_KP_ENTER: return 0x1C;
-  case SDL_SCANCODE_ESCAPE: return 0x01;
-  case SDL_SCANCODE_BACKSPACE: return 0x0E;
-  case SDL_SCANCODE_TAB: return 0x0F;
-  case SDL_SCANCODE_SPACE: return 0x39;
-  case SDL_SCANCODE_MINUS: return 0x0C;
-  case SDL_SCANCODE_EQUALS: return 0x0D;
-  case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-  case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+  case SDL_SCANCODE_KP_ENTER: return ScanEnter;
+  case SDL_SCANCODE_ESCAPE: return ScanEsc;
+  case SDL_SCANCODE_BACKSPACE: return ScanBksp;
+  case SDL_SCANCODE_TAB: return ScanTab;
+  case SDL_SCANCODE_SPACE: return ScanSpace;
+  case SDL_SCANCODE_MINUS: return AsciiScanCode('-');
+  case SDL_SCANCODE_EQUALS: return ScanEquals;
+  case SDL_SCANCODE_LEFTBRACKET: return AsciiScanCode('[');
+  case SDL_SCANCODE_RIGHTBRACKET: return AsciiScanCode(']');
   case SDL_SCANCODE_BACKSLASH:
-  case SDL_SCANCODE_NONUSHASH: return 0x2B;
-  case SDL_SCANCODE_SEMICOLON: return 0x27;
-  case SDL_SCANCODE_APOSTROPHE: return 0x28;
-  case SDL_SCANCODE_GRAVE: return 0x29;
-  case SDL_SCANCODE_COMMA: return 0x33;
-  case SDL_SCANCODE_PERIOD: return 0x34;
+  case SDL_SCANCODE_NONUSHASH: return ScanBackslash;
+  case SDL_SCANCODE_SEMICOLON: return AsciiScanCode(';');
+  case SDL_SCANCODE_APOSTROPHE: return AsciiScanCode('\'');
+  case SDL_SCANCODE_GRAVE: return AsciiScanCode('`');
+  case SDL_SCANCODE_COMMA: return AsciiScanCode(',');
+  case SDL_SCANCODE_PERIOD: return AsciiScanCode('.');
   case SDL_SCANCODE_SLASH:
-  case SDL_SCANCODE_KP_DIVIDE: return 0x35;
+  case SDL_SCANCODE_KP_DIVIDE: return AsciiScanCode('/');
   case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
   case SDL_SCANCODE_CAPSLOCK: return 0x3A;
   case SDL_SCANCODE_F11: return 0x57;
@@ -121,25 +120,25 @@ static uint8_t MakeCode(SDL_Scancode sc) {
   case SDL_SCANCODE_SCROLLLOCK: return 0x46;
   case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
   case SDL_SCANCODE_INSERT:
-  case SDL_SCANCODE_KP_0: return 0x52;
+  case SDL_SCANCODE_KP_0: return ScanIns;
   case SDL_SCANCODE_DELETE:
-  case SDL_SCANCODE_KP_PERIOD: return 0x53;
+  case SDL_SCANCODE_KP_PERIOD: return ScanDel;
   case SDL_SCANCODE_HOME:
-  case SDL_SCANCODE_KP_7: return 0x47;
+  case SDL_SCANCODE_KP_7: return ScanHome;
   case SDL_SCANCODE_END:
-  case SDL_SCANCODE_KP_1: return 0x4F;
+  case SDL_SCANCODE_KP_1: return ScanEnd;
   case SDL_SCANCODE_PAGEUP:
-  case SDL_SCANCODE_KP_9: return 0x49;
+  case SDL_SCANCODE_KP_9: return ScanPgUp;
   case SDL_SCANCODE_PAGEDOWN:
-  case SDL_SCANCODE_KP_3: return 0x51;
+  case SDL_SCANCODE_KP_3: return ScanPgDn;
   case SDL_SCANCODE_UP:
-  case SDL_SCANCODE_KP_8: return 0x48;
+  case SDL_SCANCODE_KP_8: return ScanUp;
   case SDL_SCANCODE_DOWN:
-  case SDL_SCANCODE_KP_2: return 0x50;
+  case SDL_SCANCODE_KP_2: return ScanDown;
   case SDL_SCANCODE_LEFT:
-  case SDL_SCANCODE_KP_4: return 0x4B;
+  case SDL_SCANCODE_KP_4: return ScanLeft;
   case SDL_SCANCODE_RIGHT:
-  case SDL_SCANCODE_KP_6: return 0x4D;
+  case SDL_SCANCODE_KP_6: return ScanRight;
   case SDL_SCANCODE_KP_5: return 0x4C;
   case SDL_SCANCODE_KP_MINUS: return 0x4A;
   case SDL_SCANCODE_KP_PLUS: return 0x4E;
@@ -157,20 +156,7 @@ static uint8_t MakeCode(SDL_Scancode sc) {
 
 uint8_t PcScanCode(SDL_Scancode sc, bool released) {
   uint8_t make = MakeCode(sc);
-  return make && released ? static_cast<uint8_t>(make | 0x80) : make;
-}
-
-// One code point from UTF-8 at text[i], advancing i; a broken sequence yields U+FFFD.
-static uint32_t NextCodePoint(const std::string &text, size_t &i) {
-  unsigned char b = static_cast<unsigned char>(text[i++]);
-  int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  if (b >= 0x80 && more == 0) return 0xFFFD;
-  uint32_t cp = more ? b & (0x3F >> more) : b;
-  for (; more > 0; more--, i++) {
-    if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
-    cp = cp << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
-  }
-  return cp;
+  return make && released ? BreakCode(make) : make;
 }
 
 std::vector<uint8_t> TextToCp866(const std::string &utf8) {

@@ -1,4 +1,5 @@
-// What the toolkit tests look at: the whole framebuffer, pixel regions and the tone log.
+// What the suites look at on the screen and in the log: the whole framebuffer, pixel regions
+// and the tones.
 #pragma once
 #include <cstdint>
 #include <sstream>
@@ -75,4 +76,12 @@ inline std::vector<ToneEvent> BeepSequence(const std::vector<std::pair<int, int>
 
 inline std::ostream &operator<<(std::ostream &os, const ToneEvent &e) {
   return os << e.ms << " " << e.what;
+}
+
+// The tones of the log in order, each as "tone HZ".
+inline std::vector<std::string> Tones() {
+  std::vector<std::string> tones;
+  for (const ToneEvent &e : ToneLog())
+    if (e.what != "silence") tones.push_back(e.what);
+  return tones;
 }
