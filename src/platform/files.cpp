@@ -109,11 +109,15 @@ bool EqualNoCase(const std::string &a, const std::string &b) {
   return true;
 }
 
-std::string HostPath(const std::string &dosName) {
-  std::string name = dosName;
+// DOS separates directories with backslashes.
+static std::string UnixSlashes(std::string name) {
   for (char &c : name)
     if (c == '\\') c = '/';
-  const std::string prefix = "c:/tools/ionvista/";
+  return name;
+}
+
+std::string HostPath(const std::string &dosName) {
+  const std::string name = UnixSlashes(dosName), prefix = UnixSlashes(SettingsDirName);
   if (name.size() >= prefix.size() && EqualNoCase(name.substr(0, prefix.size()), prefix))
     return SettingsDir() + "/" + name.substr(prefix.size());
   return name;

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The DOS name of the settings directory, with its closing backslash: a file there is named
+// SettingsDirName + "NAME.EXT".
+inline constexpr const char *SettingsDirName = "c:\\tools\\ionvista\\";
+
 // The host path a DOS name stands for.
 std::string HostPath(const std::string &dosName);
 // The settings directory; empty dir means the default, ~/.config/ionvista (the home from the

@@ -195,7 +195,7 @@ void ReadSettings(TextFile &file) {
 }
 
 bool FindSettingsFile(const std::string &name, std::string &found) {
-  for (const std::string &candidate : {"c:\\tools\\ionvista\\" + name, name}) {
+  for (const std::string &candidate : {SettingsDirName + name, name}) {
     TextFile probe;
     Assign(probe, candidate);
     Reset(probe);

@@ -15,7 +15,7 @@ const char *const kCredits2 = "c IonVista for Linux, 2026";
 // One line of the tip file, each next line half as likely as the one before.
 std::string TipFromFile() {
   TextFile tipfile;
-  Assign(tipfile, "c:\\tools\\ionvista\\tipofday.ini");
+  Assign(tipfile, std::string(SettingsDirName) + "tipofday.ini");
   Reset(tipfile);
   if (IOResult() != 0) return "";
   std::string tip;
