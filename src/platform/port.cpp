@@ -60,20 +60,20 @@ uint8_t PpdevIn(uint16_t port) {
 
 } // namespace
 
-bool OpenPort(const std::string &spec, int simConversionUs, std::string &error) {
-  bool ppdev = spec == "ppdev" || (spec.starts_with("ppdev:") && spec.size() > 6);
-  if (spec != "none" && spec != "sim" && !ppdev) {
-    error = "unknown port '" + spec + "': use none, sim or ppdev[:DEVICE]";
+bool OpenPort(const std::string &choice, int simConversionUs, std::string &error) {
+  bool ppdev = choice == "ppdev" || (choice.starts_with("ppdev:") && choice.size() > 6);
+  if (choice != "none" && choice != "sim" && !ppdev) {
+    error = "unknown port '" + choice + "': use none, sim or ppdev[:DEVICE]";
     return false;
   }
   ClosePort();
-  if (spec == "sim") {
+  if (choice == "sim") {
     kind = PortKind::Sim;
     unavailable.clear();
     SimBoardReset(simConversionUs);
   } else if (ppdev) {
     kind = PortKind::Ppdev;
-    OpenPpdev(spec == "ppdev" ? "/dev/parport0" : spec.substr(6));
+    OpenPpdev(choice == "ppdev" ? "/dev/parport0" : choice.substr(6));
   }
   return true;
 }

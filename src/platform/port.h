@@ -17,7 +17,7 @@ void BusyDelay(int ms);
 // Whether the chosen backend reaches a board; when not, why (for the operator).
 bool PortAvailable(std::string &why);
 
-// spec: "none", "sim" or "ppdev[:DEVICE]". A ppdev device that cannot be opened is not an
-// error here: PortAvailable then says why. false only for a spec that names no backend.
-bool OpenPort(const std::string &spec, int simConversionUs, std::string &error);
+// choice: "none", "sim" or "ppdev[:DEVICE]". A ppdev device that cannot be opened is not an
+// error here: PortAvailable then says why. false only for a choice that names no backend.
+bool OpenPort(const std::string &choice, int simConversionUs, std::string &error);
 void ClosePort();

@@ -133,13 +133,13 @@ TEST_F(PortTest, NoBoardNeverFinishesAConversion) {
 
 TEST_F(PortTest, SpecsThatNameNoBackendAreRefused) {
   Start("sim");
-  for (const char *spec : {"", "SIM", "lpt1", "ppdev:", "sim:fast", "nonesuch"}) {
+  for (const char *choice : {"", "SIM", "lpt1", "ppdev:", "sim:fast", "nonesuch"}) {
     std::string error;
-    EXPECT_FALSE(OpenPort(spec, 100, error)) << spec;
-    EXPECT_NE(error, "") << spec;
+    EXPECT_FALSE(OpenPort(choice, 100, error)) << choice;
+    EXPECT_NE(error, "") << choice;
   }
   std::string why;
-  EXPECT_TRUE(PortAvailable(why)) << "a refused spec closed the open port";
+  EXPECT_TRUE(PortAvailable(why)) << "a refused choice closed the open port";
 }
 
 TEST_F(PortTest, MissingPpdevDeviceLeavesTheBoardUnavailable) {
