@@ -15,7 +15,6 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "shell/not_available.h"
 #include "state/state.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
 #include "shell/edit_menu.h"
-#include "shell/not_available.h"
 #include "shell/settings_file.h"
 #include "shell/tips.h"
 #include "shell/view_menu.h"
