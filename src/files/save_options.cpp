@@ -1,9 +1,14 @@
-// The file status boxes at the top right of the screen and the default zero level.
+// The save options dialog, the file status boxes at the top right of the screen and the
+// default zero level.
 #include "files/save_options.h"
 
 #include <algorithm>
 
+#include "files/file_comments.h"
 #include "files/file_status.h"
+#include "grafik/field_editors.h"
+#include "grafik/field_labels.h"
+#include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
 #include "platform/files.h"
 #include "platform/graph.h"
@@ -11,8 +16,100 @@
 #include "state/state.h"
 
 namespace {
+
 constexpr double NoMinimum = 1.7e38;
+constexpr int Level = 2;
+constexpr int Items = 7;
+constexpr size_t ScaleItemChars = 34;
+constexpr double MaxScans = 32000, MaxDecimals = 10;
+
+std::string Number(const char *label, const char *units, double value, int width, int decimals) {
+  return CutLine(StrokaPlusReal(cp866(label), cp866(units), value, width, decimals));
+}
+
+// Padded to the panel's width; a scale too long for it is left as it is.
+std::string ScaleItem() {
+  std::string text = Number("Введите новую шкалу", "", st.Scale, 6, 3);
+  if (text.size() < ScaleItemChars) text.resize(ScaleItemChars, ' ');
+  return text;
+}
+
+void ItemTexts() {
+  st.s[1] = ScaleItem();
+  st.s[2] = Number("Номер скана             ", "", st.ScanNumber, 3, 0);
+  st.s[3] = Number("Цифр после запятой, Х   ", "", st.afterpointX, 3, 0);
+  st.s[4] = Number("Цифр..., Y, (\"0\" - авто)", "", st.afterpointY, 3, 0);
+  st.s[5] = Number("Привести", "к нулю", st.MinZeroo, 3, 6);
+  st.s[6] = CutLine(Stroka(cp866("Комментарии к файлу"), st.Comments));
+  st.s[7] = cp866("        O'k ");
+  st.s[8] = cp866(" ОПЦИИ СОХРАНЕНИЯ ДАННЫХ В ФАЙЛЕ  ");
+}
+
+void DrawPanel() {
+  DrawMenu(Level, 1, 1, 90, 150, st.s[8], 9);
+  _3DBox(Level, 1, 8);
+  for (int i = 1; i <= Items; i++) DrawMenu(Level, i, 1, 90, 164, st.s[i], 1);
+}
+
+void EditScale() {
+  double v = st.Scale;
+  st.ScaleBool = true;
+  ReadInt(Level, 1, 20, FormatFixed(st.Scale, 0, 0), 10, v);
+  st.ScaleBool = false;
+  if (v > 0) st.Scale = v;
+}
+
+// Decimals in 0 < v <= 10, rounded. Zero itself is refused, but unlike Position's limits an
+// entry that rounds to 0 is taken: for Y it is the way back to the automatic decimals.
+void EditDecimals(int item, int &decimals) {
+  double v = decimals;
+  ReadInt(Level, item, 25, FormatInt(decimals, 3), 1, v);
+  if (v > 0 && v <= MaxDecimals)
+    decimals = static_cast<int>(Round(v));
+  else
+    Beep(200, 100);
+}
+
+// The zero level is edited in the units of the file. Before the first scan the file holds
+// the sums unscaled, and with a scale of 0 every ordinate is 0 whatever the level.
+void EditZeroLevel() {
+  double perScan = st.Scale / std::max(st.ScanNumber, 1);
+  double v = st.MinZeroo * perScan;
+  ReadInt(Level, 5, 9, FormatFixed(v, 3, 6), 1, v);
+  if (perScan != 0) st.MinZeroo = v / perScan;
+}
+
+void EditItem(int item) {
+  switch (item) {
+  case 1: EditScale(); break;
+  case 2: Position(Level, 2, 25, 1, st.ScanNumber, 3, 0, MaxScans, st.ScanNumber); break;
+  case 3: EditDecimals(3, st.afterpointX); break;
+  case 4: EditDecimals(4, st.afterpointY); break;
+  case 5: EditZeroLevel(); break;
+  case 6:
+    if (char key = ReadWholeKey(); key == ' ' || key == 13) st.Comments = !st.Comments;
+    break;
+  }
+}
+
 } // namespace
+
+void EnterScale() {
+  MinZero();
+  BackGround(90, 150, 435, 250, 1);
+  for (;;) {
+    FileAttrib(st.filename__, false);
+    ItemTexts();
+    DrawPanel();
+    inverse(Level, 1, true);
+    int item = 1;
+    MenuKey(Level, Items, 1, item);
+    if (item < 1 || item >= Items) break;
+    EditItem(item);
+  }
+  BackGround(90, 150, 435, 250, 0);
+  if (st.Comments) Commentary();
+}
 
 void FileAttrib(const std::string &name, bool open) {
   int maxX = GetMaxX();

@@ -1,4 +1,4 @@
-// The file status boxes and the default zero level.
+// The save options dialog, the file status boxes and the default zero level.
 #pragma once
 #include <string>
 
@@ -7,3 +7,6 @@
 void FileAttrib(const std::string &name, bool open);
 // MinZeroo := the smallest accumulator value of the plot range.
 void MinZero();
+// How the next save writes the curve: scale, scan count, decimals, zero level and whether the
+// comment header goes in (the comment editor follows when it does).
+void EnterScale();

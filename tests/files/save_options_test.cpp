@@ -1,11 +1,14 @@
-// The file status boxes (name, size, date and scale) and the default zero level.
+// The save options dialog, the file status boxes (name, size, date and scale) and the
+// default zero level.
 #include "files/save_options.h"
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include "files/dat_file.h"
 #include "files/file_status.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -162,4 +165,166 @@ TEST_F(SaveOptions, MinZero) {
     MinZero();
     EXPECT_DOUBLE_EQ(st.MinZeroo, c.want) << c.first << ".." << c.last;
   }
+}
+
+namespace {
+
+// The save options dialog on script, with the points 1..376 and the defaults; prepare sets
+// what the case needs before the dialog opens.
+class SaveOptionsDialog : public ::testing::Test {
+protected:
+  void TearDown() override { StopMachine(); }
+
+  int Run(
+      const std::string &script, const std::function<void()> &prepare = [] {}) {
+    StartWithPoints(script);
+    prepare();
+    return RunUntilHalt(EnterScale);
+  }
+  WorkingDir work_{"work"};
+};
+
+std::vector<std::string> Refusal(bool refused) {
+  return refused ? std::vector<std::string>{"tone 100"} : std::vector<std::string>{};
+}
+
+} // namespace
+
+TEST_F(SaveOptionsDialog, StatusBoxesOfTheFileToBeSaved) {
+  MakeFile("REPORT.DAT", 2048, 2024, 3, 5, 9, 7);
+  Run("Esc", [] {
+    st.filename__ = "REPORT.DAT";
+    st.Scale = 5;
+  });
+  EXPECT_TRUE(BandShows({FileBox(0, "REPORT.DAT:2.0k", "05.03.2024 09:07", 15),
+                         Window(GetMaxX() - 53, 20, GetMaxX() - 5, 43, 0, 15, true,
+                                {{4, cp866("Шкала")}, {14, "  5"}})}));
+}
+
+TEST_F(SaveOptionsDialog, ScanNumberBounds) {
+  struct Case {
+    const char *typed;
+    int want;
+    bool refused;
+  } cases[] = {{"0", 7, true},  {"32001", 7, true},  {"32000", 32000, false},
+               {"1", 1, false}, {"12.5", 12, false}, {"-3", 7, true}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(
+        Run(std::string("Down Enter \"") + c.typed + "\" Enter Esc", [] { st.ScanNumber = 7; }), -1)
+        << c.typed;
+    EXPECT_EQ(st.ScanNumber, c.want) << c.typed;
+    EXPECT_EQ(Tones(), Refusal(c.refused)) << c.typed;
+  }
+}
+
+TEST_F(SaveOptionsDialog, Decimals) {
+  struct Case {
+    int item;
+    const char *typed;
+    int x, y; // afterpointX and afterpointY after it, from 3 and 2
+    bool refused;
+  } cases[] = {
+      {3, "0", 3, 2, true},    {3, "11", 3, 2, true},   {3, "10", 10, 2, false},
+      {3, "0.4", 0, 2, false}, {4, "0", 3, 2, true},    {4, "10.4", 3, 2, true},
+      {4, "0.4", 3, 0, false}, {4, "0.5", 3, 0, false}, {4, "0.6", 3, 1, false},
+      {4, "7", 3, 7, false},
+  };
+  for (const Case &c : cases) {
+    Run(Downs(c.item - 1) + "Enter \"" + c.typed + "\" Enter Esc", [] {
+      st.afterpointX = 3;
+      st.afterpointY = 2;
+    });
+    EXPECT_EQ(st.afterpointX, c.x) << c.item << " " << c.typed;
+    EXPECT_EQ(st.afterpointY, c.y) << c.item << " " << c.typed;
+    EXPECT_EQ(Tones(), Refusal(c.refused)) << c.item << " " << c.typed;
+  }
+}
+
+TEST_F(SaveOptionsDialog, ScaleTakesPositiveValuesAndOffersThePresets) {
+  struct Case {
+    const char *keys;
+    double want;
+  } cases[] = {{R"("15" Enter)", 15}, {R"("0" Enter)", 5}, {R"("-3" Enter)", 5},
+               {"Up Enter", 500},     {"Down Enter", 50},  {"Enter", 5}};
+  for (const Case &c : cases) {
+    Run(std::string("Enter ") + c.keys + " Esc", [] { st.Scale = 5; });
+    EXPECT_DOUBLE_EQ(st.Scale, c.want) << c.keys;
+    EXPECT_FALSE(st.ScaleBool) << c.keys;
+  }
+}
+
+TEST_F(SaveOptionsDialog, ScaleItemFillsThePanelWidth) {
+  const std::string label = cp866("Введите новую шкалу");
+  struct Case {
+    double scale;
+    std::string text;
+  } cases[] = {
+      {5, label + "  5.000" + std::string(8, ' ')},
+      {1e7, label + " 10000000.000  "},
+      {1e8, label + " 100000000.000 "},
+      {1e9, label + " 1000000000.000 "},
+  };
+  for (const Case &c : cases) {
+    Run("Esc", [&] { st.Scale = c.scale; });
+    EXPECT_EQ(st.s[1], c.text) << c.scale;
+  }
+}
+
+TEST_F(SaveOptionsDialog, ZeroLevelInTheUnitsOfTheFile) {
+  struct Case {
+    double scale;
+    int scans;
+    const char *keys;
+    double want; // from an accumulator level of 2
+  } cases[] = {
+      {5, 10, R"("3" Enter)", 6}, {5, 10, "Up Enter", 4},      {5, 10, "PgDn Enter", -18},
+      {5, 10, "Enter", 2},        {5, 0, R"("3" Enter)", 0.6}, // no scan yet: sums unscaled
+      {0, 10, R"("3" Enter)", 2},                              // every ordinate is 0
+  };
+  for (const Case &c : cases) {
+    Run(Downs(4) + "Enter " + c.keys + " Esc", [&] {
+      st.Scale = c.scale;
+      st.ScanNumber = c.scans;
+      for (int k = st.beginplot; k <= st.endplot; k++) (*st.Ar)[k] = 2 + k % 7;
+    });
+    EXPECT_DOUBLE_EQ(st.MinZeroo, c.want) << c.scale << " " << c.scans << " " << c.keys;
+  }
+}
+
+TEST_F(SaveOptionsDialog, CommentsSwitch) {
+  struct Case {
+    const char *key;
+    bool on;
+  } cases[] = {{"Space", true}, {"Enter", true}, {R"("x")", false}, {"Up", false}};
+  for (const Case &c : cases) {
+    // The comment editor opens after the dialog when the header is on; its Escape stays
+    // unread otherwise.
+    Run(Downs(5) + "Enter " + c.key + " Esc Esc");
+    EXPECT_EQ(st.Comments, c.on) << c.key;
+    EXPECT_EQ(Tones(), std::vector<std::string>{}) << c.key;
+  }
+}
+
+TEST_F(SaveOptionsDialog, LeavesTheScreenAsItWas) {
+  Run(Downs(1) + R"(Enter "5" Enter Esc)", [] {
+    for (int y = 140; y < 260; y++)
+      for (int x = 80; x < 445; x++) PutPixel(x, y, (x / 3 + y) % 16);
+  });
+  std::vector<uint8_t> want;
+  for (int y = 150; y <= 251; y++)
+    for (int x = 90; x <= 435; x++) want.push_back(static_cast<uint8_t>((x / 3 + y) % 16));
+  EXPECT_EQ(Region(90, 150, 435, 251), want);
+  EXPECT_EQ(st.ScanNumber, 5);
+}
+
+TEST_F(SaveOptionsDialog, SwitchedOnLinesBecomeTheHeader) {
+  // Item 6 on, O'k; in the comment editor line 2 is switched on, its edit ended, and left.
+  Run(Downs(5) + "Enter Space Up Enter Enter Enter Enter Esc",
+      [] { st.filename__ = "SAMPLE.DAT"; });
+  ASSERT_TRUE(st.Comments);
+  Save_();
+  std::vector<std::string> lines = CrLfLines(ReadFileText("SAMPLE.DAT"));
+  ASSERT_EQ(lines.size(), 377u);
+  EXPECT_EQ(lines[0], "< " + cp866("Вещество"));
+  EXPECT_EQ(lines[1].find('<'), std::string::npos);
 }
