@@ -8,6 +8,7 @@
 #include "cey/plot_navigation.h"
 #include "cey/scan_loop.h"
 #include "cey/scan_options.h"
+#include "files/new_file.h"
 #include "files/save_options.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
@@ -73,7 +74,7 @@ bool PerformItem(CurveState &cs, int n, bool &alternate) {
   case 1:
     if (alternate) {
       alternate = false;
-      NotAvailable("New");
+      NewFile();
       return false;
     }
     StartMeasurement(cs);
