@@ -123,6 +123,11 @@ std::string HostPath(const std::string &dosName) {
   return name;
 }
 
+bool IsLocalName(const std::string &dosName) {
+  return !dosName.empty() && dosName != "." && dosName != ".." &&
+         dosName.find_first_of("/\\") == std::string::npos;
+}
+
 std::string ExistingHostPath(const std::string &dosName) {
   return FindNoCase(HostPath(dosName));
 }

@@ -15,6 +15,11 @@ inline constexpr const char *SettingsDirName = "c:\\tools\\ionvista\\";
 
 // The host path a DOS name stands for.
 std::string HostPath(const std::string &dosName);
+// Whether a name that the operator typed or picked in a file dialog names a file of the
+// working directory itself: not empty, no directory part ("/" or "\") and not "." or "..".
+// The dialogs refuse any other name, so that only the program's fixed names in the settings
+// directory lead out of the working directory.
+bool IsLocalName(const std::string &dosName);
 // The settings directory; empty dir means the default, ~/.config/ionvista (the home from the
 // password database when HOME is unset).
 void SetSettingsDir(const std::string &dir);
@@ -96,7 +101,7 @@ struct SearchRec {
   uint8_t Attr = 0;
   int32_t Time = 0; // packed DOS date and time
   long Size = 0;
-  std::vector<std::string> pending; // the names still to be reported
+  std::vector<std::string> pending; // the names still to be reported, as a heap
   std::string dir;
   uint8_t mask = 0;
 };

@@ -3,18 +3,23 @@
 #include "platform/files_internal.h"
 
 #include <algorithm>
-#include <cctype>
 #include <dirent.h>
 #include <functional>
 #include <sys/stat.h>
+#include <utility>
 
 int DosError = 0;
 
 namespace {
 
+// ASCII letters without regard to case, every other byte as it is; no locale is asked, as a
+// directory of tens of thousands of names asks for this once per character.
+unsigned char Folded(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
 bool SameChar(char a, char b) {
-  unsigned char x = a, y = b;
-  return x < 128 && y < 128 ? std::tolower(x) == std::tolower(y) : x == y;
+  return Folded(static_cast<unsigned char>(a)) == Folded(static_cast<unsigned char>(b));
 }
 
 // Wildcard match without regard to case; a failed match after a star resumes one
@@ -70,16 +75,20 @@ void FindFirst(const std::string &pattern, uint8_t attr, SearchRec &s) {
   }
   while (const dirent *entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (name != "." && name != ".." && DosMatch(name, namePart)) s.pending.push_back(name);
+    if (name != "." && name != ".." && DosMatch(name, namePart))
+      s.pending.push_back(std::move(name));
   }
   closedir(dir);
-  std::sort(s.pending.begin(), s.pending.end(), std::greater<>());
+  std::make_heap(s.pending.begin(), s.pending.end(), std::greater<>());
   FindNext(s);
 }
 
+// The names come in byte order. They wait in a heap, so that a first page of a large
+// directory costs little more than reading the directory, not a sort of all of it.
 void FindNext(SearchRec &s) {
   while (!s.pending.empty()) {
-    std::string name = s.pending.back();
+    std::pop_heap(s.pending.begin(), s.pending.end(), std::greater<>());
+    std::string name = std::move(s.pending.back());
     s.pending.pop_back();
     struct stat st;
     if (stat((s.dir + name).c_str(), &st) != 0) continue;

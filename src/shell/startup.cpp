@@ -3,6 +3,7 @@
 
 #include "cey/device_port.h"
 #include "cey/scan_panel.h"
+#include "files/file_menu.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
 #include "platform/files.h"
@@ -86,7 +87,7 @@ void DrawBar() {
 // Enter on item jo; true when the bar must be drawn again.
 bool RunItem() {
   switch (st.jo) {
-  case 1: NotAvailable("FILE"); return true;
+  case 1: File_(); return true;
   case 2: press_it(); return true;
   case 3: changerange(); return false;
   case 4: CeyProc(0); return true;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <regex>
 
+#include "platform/runtime.h"
 #include "platform/sim_board.h"
 #include "state/state.h"
 #include "support/support.h"
@@ -35,11 +36,12 @@ TEST(Measurement, PanelArrowsSwapTheItemSetsAndGoBackToTheFirstItem) {
   struct Case {
     const char *keys;
     const char *item1, *item6;
-    bool newChosen; // "is not available yet", with its beep
+    bool newChosen; // the new-measurement dialog was shown
     int scans;
   } cases[] = {
       {"Down", "    New  ", "  Delays ", false, 0},
-      {"Right Right Down Enter Esc", "   Start ", " Options ", true, 0},
+      // Esc leaves the dialog; leaving it probes the absent board again: No, then the notice.
+      {"Right Right Down Enter Esc Right Enter Enter", "   Start ", " Options ", true, 0},
       {"Right Right Down Down Enter", "   Start ", " Options ", false, 1},
   };
   for (const Case &c : cases) {
@@ -47,7 +49,7 @@ TEST(Measurement, PanelArrowsSwapTheItemSetsAndGoBackToTheFirstItem) {
     EXPECT_EQ(RunProgram(kDemo + "Right Right Right Enter " + c.keys), 3);
     EXPECT_EQ(st.s[1], c.item1);
     EXPECT_EQ(st.s[6], c.item6);
-    EXPECT_EQ(LogText().find(" tone 50\n") != std::string::npos, c.newChosen);
+    EXPECT_EQ(st.s[0] == cp866("          НОВЫЙ ФАЙЛ         "), c.newChosen);
     EXPECT_EQ(st.ScanNumber, c.scans);
   }
 }

@@ -64,7 +64,8 @@ TEST(MainMenu, UnassignedExtendedKeyBeepsAndRedrawsTheTip) {
 }
 
 TEST(MainMenu, UnbuiltItemsBeepAndSaySo) {
-  EXPECT_EQ(RunProgram(kToMenu + "Enter"), 3);
+  // TOOLS, the fifth item.
+  EXPECT_EQ(RunProgram(kToMenu + "Right Right Right Right Enter"), 3);
   EXPECT_NE(LogText().find("tone 50\n"), std::string::npos);
   // The window stands in the middle of the screen, waiting for a key.
   EXPECT_EQ(GetPixel(200, 160), 1);
