@@ -8,6 +8,7 @@
 #include "cey/plot_navigation.h"
 #include "cey/scan_loop.h"
 #include "cey/scan_options.h"
+#include "files/file_menu.h"
 #include "files/new_file.h"
 #include "files/save_options.h"
 #include "grafik/menu_panels.h"
@@ -68,6 +69,21 @@ void ContinueMeasurement(CurveState &cs) {
   cs.Running = true;
 }
 
+// Save: a measurement that is not stopped first offers Stop, which takes its unfinished scan
+// out; the scale and the scan count in force are what the save options start from.
+void SaveFromPanel(const CurveState &cs, bool &alternate) {
+  if (!cs.Halted) {
+    char key;
+    Window_(150, 150, 450, 300, 4, cp866(" Не хотите нажать STOP, чтобы убрать"), 30,
+            cp866("незаконченный скан?"), 60, "Y / N", 90, true, 1, key);
+    if (key == 'y') return;
+  }
+  SetViewPort(80, 100, GetMaxX() - 200, GetMaxY() - 50, true);
+  EnterScale();
+  Open_(0);
+  alternate = true;
+}
+
 // Performs item n; true when the panel is left.
 bool PerformItem(CurveState &cs, int n, bool &alternate) {
   switch (n) {
@@ -85,7 +101,7 @@ bool PerformItem(CurveState &cs, int n, bool &alternate) {
     Calibration(cs.CalibrDone);
     if (!cs.CalibrDone) return false;
     break;
-  case 5: NotAvailable("Save"); return false;
+  case 5: SaveFromPanel(cs, alternate); return false;
   case 6:
     if (alternate)
       ChangeDelay();
