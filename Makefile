@@ -1,6 +1,6 @@
 # The two commands a user needs: `make run` and `make test`.
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-data hershey-fonts-data \
-            googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy
+            googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy gnuplot-nox
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # CMake's own makes run under this one: no "Entering directory" lines from them.

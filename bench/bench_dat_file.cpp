@@ -1,14 +1,20 @@
-// Saving and loading a 4096-point .dat file, against plain buffered C I/O of the same text.
+// Saving and loading a 4096-point .dat file, against plain buffered C I/O of the same text
+// and, for loading, against Debian's numpy reading the same file in the same run (vs_numpy);
+// and the whole open of that file through the picker up to the drawn curve view.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "bench/bench_machine.h"
 #include "files/dat_file.h"
+#include "files/file_menu.h"
 #include "platform/files.h"
 
 namespace {
@@ -62,6 +68,30 @@ void ReadWithStdio(const std::string &path) {
   std::fclose(f);
 }
 
+std::string ShellQuoted(const std::string &text) {
+  std::string quoted = "'";
+  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+// numpy.loadtxt's mean time for the file over the given number of loads, in seconds; 0 when
+// Debian's python3 with numpy cannot run it.
+double NumpySeconds(const std::string &path, int64_t loads) {
+  const char *program = "import sys, time, numpy\n"
+                        "path, n = sys.argv[1], int(sys.argv[2])\n"
+                        "numpy.loadtxt(path, comments='<')\n"
+                        "t = time.perf_counter()\n"
+                        "for _ in range(n): numpy.loadtxt(path, comments='<')\n"
+                        "print((time.perf_counter() - t) / n)\n";
+  std::string command = "/usr/bin/python3 -c " + ShellQuoted(program) + " " + ShellQuoted(path) +
+                        " " + std::to_string(std::max<int64_t>(loads, 1));
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe) return 0;
+  double seconds = 0;
+  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = 0;
+  return pclose(pipe) == 0 ? seconds : 0;
+}
+
 void BM_Save(benchmark::State &state) {
   std::string dir;
   if (!OpenBench(state, dir)) return;
@@ -103,9 +133,65 @@ void BM_Load(benchmark::State &state) {
     stdio += Seconds(t);
   }
   state.counters["vs_stdio"] = loading / stdio;
+  double numpy = NumpySeconds(HostPath(st.filename__), state.iterations());
+  if (numpy > 0) {
+    state.counters["numpy_ms"] = numpy * 1e3;
+    state.counters["vs_numpy"] = loading / state.iterations() / numpy;
+  } else {
+    state.SkipWithError("/usr/bin/python3 with numpy did not load the file (make deps)");
+  }
   CloseMachine();
 }
 BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The picker on a machine as start-up leaves it, with Enter to come: it picks the first file.
+// True when the curve view of the whole file then waits for a key.
+bool OpenFirstFile(benchmark::State &state) {
+  MachineOptions opt = Headless("virtual", "sim");
+  opt.keysText = "Enter";
+  if (!OpenBenchMachine(opt, state)) return false;
+  StartUpState();
+  state.ResumeTiming();
+  bool waits = false;
+  try {
+    Open_(1);
+  } catch (const HaltProgram &h) {
+    waits = h.code == 3 && st.endplot == n__;
+  }
+  state.PauseTiming();
+  CloseMachine();
+  return waits;
+}
+
+// The whole open of the 4096-point file, alone in its directory, through the program's own
+// picker: its first page, Enter on the file, the status boxes, the load and the drawn curve
+// view, until the view waits for its first key.
+void BM_OpenThroughPicker(benchmark::State &state) {
+  std::string dir;
+  if (!OpenBench(state, dir)) return;
+  std::string alone = dir + "/open";
+  std::error_code error;
+  std::filesystem::create_directories(alone, error);
+  st.filename__ = alone + "/BENCH.dat";
+  Save_();
+  CloseMachine();
+  if (!FileExists(st.filename__)) {
+    state.SkipWithError("cannot save the file to open");
+    return;
+  }
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(alone);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!OpenFirstFile(state)) {
+      state.SkipWithError("the curve view of the opened file did not come up");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  std::filesystem::current_path(before);
+}
+BENCHMARK(BM_OpenThroughPicker)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,7 +3,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "grafik/menu_panels.h"
@@ -72,36 +78,117 @@ bool IsHeaderLine(const std::string &line) {
   });
 }
 
+// The data part is read in blocks straight from the open file and its numbers are parsed
+// where they stand: reading it line by line through ReadLn and Val took most of a load's time.
+constexpr size_t kBlock = 1 << 16;
+// Longer than any number: such a token is refused instead of growing without end.
+constexpr size_t kMaxToken = kMaxLineLength;
+
 // Numbers in free format: blanks and line ends before a number are skipped.
 struct NumberReader {
-  TextFile &f;
-  std::string line;
-  size_t pos = 0;
+  explicit NumberReader(std::FILE *file) : fp(file) {}
+  std::FILE *fp;
+  std::vector<char> block = std::vector<char>(kBlock + 1); // and a blank after the bytes
+  size_t pos = 0, end = 0;
+  std::string token; // a token that crosses the end of a block
+  int error = 0;     // the read error that ended the file early
 };
+
+// Bytes at the reader's position; false at the end of the file.
+bool Fill(NumberReader &r) {
+  if (r.pos < r.end) return true;
+  if (r.error) return false;
+  r.pos = 0;
+  r.end = std::fread(r.block.data(), 1, kBlock, r.fp);
+  r.block[r.end] = '\0';
+  if (r.end == 0 && std::ferror(r.fp)) r.error = 100;
+  return r.end > 0;
+}
 
 // Moves to the next number; false at the end of the file.
 bool SkipBlanks(NumberReader &r) {
+  while (Fill(r)) {
+    while (r.pos < r.end && IsBlank(r.block[r.pos])) r.pos++;
+    if (r.pos < r.end) return true;
+  }
+  return false;
+}
+
+// The token at the reader's position, which is moved past it; a token longer than kMaxToken
+// is kept only that far and one more character.
+std::string_view NextToken(NumberReader &r) {
+  r.token.clear();
   for (;;) {
-    while (r.pos < r.line.size() && IsBlank(r.line[r.pos])) r.pos++;
-    if (r.pos < r.line.size()) return true;
-    if (Eof(r.f)) return false;
-    r.line = ReadLn(r.f);
-    r.pos = 0;
+    size_t from = r.pos;
+    while (r.pos < r.end && !IsBlank(r.block[r.pos])) r.pos++;
+    const char *start = r.block.data() + from;
+    size_t length = r.pos - from;
+    if (r.pos < r.end && r.token.empty()) return {start, length};
+    r.token.append(start, std::min(length, kMaxToken + 1 - r.token.size()));
+    if (r.pos < r.end || !Fill(r)) return r.token;
   }
 }
 
-bool ReadNumber(NumberReader &r, double &value) {
-  size_t end = r.pos;
-  while (end < r.line.size() && !IsBlank(r.line[end])) end++;
+// Val's reading of a token. from_chars gives the same correctly rounded value faster
+// whenever it takes the whole token as a finite number; everything else ('+', "inf", a value
+// out of range, a word) gets Val's own answer.
+bool ParseNumber(std::string_view token, double &value) {
+  if (token.size() > kMaxToken) return false;
+  const char *end = token.data() + token.size();
+  auto [stop, error] = std::from_chars(token.data(), end, value);
+  if (error == std::errc() && stop == end && std::isfinite(value)) return true;
   int code = 0;
-  value = Val(r.line.substr(r.pos, end - r.pos), code);
-  r.pos = end;
+  value = Val(std::string(token), code);
   return code == 0;
 }
 
+bool IsDigit(char ch) {
+  return static_cast<unsigned char>(ch - '0') < 10;
+}
+
+// The numbers of a saved file, read where they stand in the block: a minus, digits, a point
+// and digits, ended by a blank. With m <= 2^53 and k <= 19 decimals, m / 10^k is one
+// correctly rounded operation on exact operands, which is the value strtod gives. False,
+// with the position unchanged, for any other token and for one that reaches the block's end.
+bool ShortDecimal(NumberReader &r, double &value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  constexpr uint64_t kExact = uint64_t(1) << 53;
+  constexpr ptrdiff_t kMaxDigits = 19; // more could overflow m
+  const char *p = r.block.data() + r.pos, *stop = r.block.data() + r.end;
+  bool negative = *p == '-';
+  p += negative;
+  const char *first = p;
+  uint64_t m = 0;
+  while (IsDigit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+  ptrdiff_t digits = p - first, decimals = 0;
+  if (*p == '.') {
+    const char *point = p++;
+    while (IsDigit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+    decimals = p - point - 1;
+    digits += decimals;
+  }
+  if (p >= stop || !IsBlank(*p) || digits == 0 || digits > kMaxDigits || m > kExact) return false;
+  double v = static_cast<double>(m) / kPowers[decimals];
+  value = negative ? -v : v;
+  r.pos = static_cast<size_t>(p - r.block.data());
+  return true;
+}
+
+bool ReadNumber(NumberReader &r, double &value) {
+  return ShortDecimal(r, value) || ParseNumber(NextToken(r), value);
+}
+
+// The rest of the line after the ordinate is skipped.
 void SkipLine(NumberReader &r) {
-  r.line.clear();
-  r.pos = 0;
+  while (Fill(r)) {
+    const void *lineEnd = std::memchr(r.block.data() + r.pos, '\n', r.end - r.pos);
+    if (lineEnd) {
+      r.pos = static_cast<size_t>(static_cast<const char *>(lineEnd) - r.block.data()) + 1;
+      return;
+    }
+    r.pos = r.end;
+  }
 }
 
 struct Points {
@@ -111,9 +198,11 @@ struct Points {
   bool partial = false; // the file ended after an abscissa, before its ordinate
 };
 
-// Reads the data lines; the I/O code of the first failure, 0 when none.
+// Reads the data lines that follow in f; the I/O code of the first failure, 0 when none.
 int ReadPoints(TextFile &f, Points &p) {
-  NumberReader r{f, "", 0};
+  NumberReader r(f.fp);
+  p.x.reserve(n__);
+  p.y.reserve(n__);
   while (SkipBlanks(r)) {
     if (p.x.size() == n__) {
       p.cut = true;
@@ -127,11 +216,10 @@ int ReadPoints(TextFile &f, Points &p) {
     }
     if (!ReadNumber(r, y)) return kInvalidNumber;
     SkipLine(r);
-    if (int code = IOResult()) return code;
     p.x.push_back(static_cast<float>(x));
     p.y.push_back(y);
   }
-  return IOResult();
+  return r.error;
 }
 
 // The first lines into comm[1..13]; the number of the last one that is a header line.

@@ -1,6 +1,7 @@
 // The .dat file: what Save_ writes, what the loader takes back, and how both fail.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -208,7 +209,7 @@ TEST_F(SpectrumFile, NineLineHeaderIsOfferedAndSkipped) {
 
 TEST_F(SpectrumFile, DataAreReadInFreeFormat) {
   struct Case {
-    const char *text;
+    std::string text;
     bool loaded;
     std::vector<double> xy;
   } cases[] = {
@@ -219,6 +220,9 @@ TEST_F(SpectrumFile, DataAreReadInFreeFormat) {
       {"1\r\n2\r\n3\r\n4\r\n", true, {1, 2, 3, 4}},      // an ordinate may stand on the next line
       {"1 2\r\n3 4\r\n\r\n  \r\n", true, {1, 2, 3, 4}},  // trailing blank lines hold no point
       {"1 2\r\n3", false, {}}, // one point and an abscissa without its ordinate
+      {"+1.5 .5\r\n-7. 2.5\r\n", true, {1.5, 0.5, -7, 2.5}},
+      // A number far into a long line is read whole, not cut where a line buffer ends.
+      {std::string(4093, ' ') + "12345 6\r\n1 2\r\n", true, {12345, 6, 1, 2}},
   };
   for (const Case &c : cases) {
     Start("snap w Enter");
@@ -244,6 +248,83 @@ TEST_F(SpectrumFile, DataAreReadInFreeFormat) {
     EXPECT_EQ(st.c[7].x, 0) << c.text << ": the whole curve is cleared";
     EXPECT_EQ(st.c[7].y, 0) << c.text;
     EXPECT_DOUBLE_EQ((*st.Ar)[6], 36) << c.text << ": the accumulator above the file stays";
+  }
+}
+
+// Every form of number Val reads comes out as Val reads it: the short decimals of a saved
+// file, signs, exponents, digits beyond double precision, values below its range.
+TEST_F(SpectrumFile, NumbersAreReadAsValReadsThem) {
+  const char *tokens[] = {"0",
+                          "-0",
+                          "7",
+                          "-7.",
+                          ".25",
+                          "+3.5",
+                          "0.370000",
+                          "-1515.520",
+                          "123456789012345",
+                          "9007199254740993",
+                          "0.1234567890123456789",
+                          "1234567890.123456789",
+                          "12345678901234567890",
+                          "0.000000000000000000001",
+                          "0.30000000000000004",
+                          "1e3",
+                          "2.5E-3",
+                          "-1.25e+2",
+                          "1e-400",
+                          "4.9e-324",
+                          "3.4028234e38"};
+  std::string text;
+  for (int k = 1; k <= 13; k++) text += "0 0\r\n"; // a letter up here would make a header
+  for (const char *t : tokens) text += std::string(t) + " " + t + "\r\n";
+  WriteFileText("FORMS.DAT", text);
+  Start("");
+  EXPECT_EQ(Load("FORMS.DAT"), -1);
+  ASSERT_TRUE(loaded_);
+  int k = 13;
+  for (const char *t : tokens) {
+    k++;
+    int code = 0;
+    double v = Val(t, code);
+    ASSERT_EQ(code, 0) << t;
+    EXPECT_EQ(st.c[k].y, v) << t;
+    EXPECT_EQ(std::signbit(st.c[k].y), std::signbit(v)) << t;
+    EXPECT_EQ((*st.Ar)[k], v) << t;
+    EXPECT_EQ(st.c[k].x, float(v)) << t;
+  }
+  EXPECT_EQ(st.endplot, k);
+}
+
+// A file many times longer than a read buffer: as the blanks in front shift it, its numbers,
+// line ends and skipped rests of lines come to lie on every place of the blocks it is read in.
+TEST_F(SpectrumFile, LargeFileLoadsEveryNumberWhole) {
+  Start("");
+  for (int shift = 0; shift < 40; shift++) {
+    std::string text(shift, ' ');
+    std::vector<std::string> xs, ys;
+    for (int k = 1; k <= n__; k++) {
+      char x[32], y[32];
+      std::snprintf(x, sizeof x, "%.9f", 1000 + k * 0.001234567);
+      std::snprintf(y, sizeof y, "%.12f", -k * 3.000000000007);
+      xs.push_back(x);
+      ys.push_back(y);
+      text += xs.back() + "  " + ys.back() + " 5 6 7\r\n";
+    }
+    WriteFileText("LARGE.DAT", text);
+    EXPECT_EQ(Load("LARGE.DAT"), -1) << shift;
+    ASSERT_TRUE(loaded_) << shift;
+    EXPECT_EQ(st.endplot, n__) << shift;
+    for (int k = 1; k <= n__; k++) {
+      int code = 0;
+      float x = float(Val(xs[k - 1], code));
+      double y = Val(ys[k - 1], code);
+      if (st.c[k].x != x || st.c[k].y != y) {
+        ADD_FAILURE() << "shift " << shift << ", point " << k << ": " << st.c[k].x << " "
+                      << st.c[k].y << " read from \"" << xs[k - 1] << "  " << ys[k - 1] << "\"";
+        break;
+      }
+    }
   }
 }
 
@@ -299,14 +380,23 @@ TEST_F(SpectrumFile, FailedSaveKeepsTheOldFileAndShowsTheCode) {
 }
 
 TEST_F(SpectrumFile, UnreadableFileLeavesTheDataAsTheyWere) {
+  const std::string tooLong = "0." + std::string(5000, '0') + "1 2\r\n";
   struct Case {
     const char *name, *text, *code;
   } cases[] = {
-      {"WORD.DAT", "five 6\r\n", "106"}, {"Y.DAT", "3 4..\r\n", "106"},
-      {"HUGE.DAT", "1e39 4\r\n", "106"},                              // beyond single precision
-      {"LONG.DAT", nullptr, "106"},                                   // header past line 13
-      {"MISSING.DAT", nullptr, "  2"},   {"SUB.DAT", nullptr, "  5"}, // a directory
+      {"WORD.DAT", "five 6\r\n", "106"},
+      {"Y.DAT", "3 4..\r\n", "106"},
+      {"HUGE.DAT", "1e39 4\r\n", "106"}, // beyond single precision
+      {"LONG.DAT", nullptr, "106"},      // header past line 13
+      {"MISSING.DAT", nullptr, "  2"},
+      {"SUB.DAT", nullptr, "  5"},  // a directory
       {"PIPE.DAT", nullptr, "  5"}, // a FIFO: its open would wait for a writer
+      {"INF.DAT", "inf 4\r\n", "106"},
+      {"NAN.DAT", "1 nan\r\n", "106"},
+      {"HEX.DAT", "0x1p3 4\r\n", "106"},
+      {"EXP.DAT", "1e 4\r\n", "106"},
+      {"DOT.DAT", "-. 4\r\n", "106"},
+      {"DIGITS.DAT", tooLong.c_str(), "106"}, // no number is this long: refused, not cut
   };
   std::string header;
   for (int k = 1; k <= 14; k++) header += "< note\r\n";
