@@ -3,14 +3,14 @@
 
 #include "platform/runtime.h"
 
+// The marker is the last one in the text: an operator's comment may hold the same letters
+// before it, and they stay.
 std::string TakeMarker(std::string &text) {
-  for (const std::string &marker : {OnMarker, OffMarker}) {
-    size_t at = text.find(marker);
-    if (at == std::string::npos) continue;
-    text.erase(at, 10);
-    return marker;
-  }
-  return "";
+  const size_t on = text.rfind(OnMarker), off = text.rfind(OffMarker);
+  if (on == std::string::npos && off == std::string::npos) return "";
+  const bool isOn = off == std::string::npos || (on != std::string::npos && on > off);
+  text.erase(isOn ? on : off, 10);
+  return isOn ? OnMarker : OffMarker;
 }
 
 std::string Stroka(const std::string &text, bool flag) {

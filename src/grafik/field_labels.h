@@ -5,8 +5,8 @@
 // The marker a switch's text ends with; a menu column shows it as a check box, and the text
 // editor keeps it out of the edit.
 inline const std::string OnMarker = " on?", OffMarker = " of?";
-// Cuts the first marker found, with the rest of its 10-character cell, out of text; returns
-// the marker, empty when text holds none.
+// Cuts the last marker in text, with the rest of its 10-character cell; returns the marker,
+// empty when text holds none.
 std::string TakeMarker(std::string &text);
 
 std::string Stroka(const std::string &text, bool flag);

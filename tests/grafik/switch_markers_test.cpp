@@ -13,6 +13,9 @@ TEST(TakeMarker, CutsTheMarkerWithItsCell) {
       {"Grid" + OffMarker, "Grid", OffMarker},
       {"Grid" + OffMarker + "123456|tail", "Grid|tail", OffMarker}, // the cell is 10 long
       {"Grid", "Grid", ""},
+      // An operator's text with the letters of a marker keeps them; the last one is the mark.
+      {"valve on? ok" + OffMarker, "valve on? ok", OffMarker},
+      {"valve of? ok" + OnMarker, "valve of? ok", OnMarker},
       {"", "", ""},
   };
   for (const Case &c : cases) {
