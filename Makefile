@@ -1,6 +1,8 @@
-# The two commands a user needs: `make run` and `make test`.
+# The two commands a user needs: `make run` and `make test`. "a,b": either will do, a is
+# installed when neither is there (a gnuplot with a display serves the tests as well).
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-data hershey-fonts-data \
-            googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy gnuplot-nox
+            googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy \
+            gnuplot-nox,gnuplot-qt,gnuplot-x11
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # CMake's own makes run under this one: no "Entering directory" lines from them.
@@ -15,7 +17,9 @@ all: build
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	  found=""; for alt in $$(echo "$$p" | tr , ' '); do \
+	    dpkg -s $$alt >/dev/null 2>&1 && found=1; done; \
+	  [ -n "$$found" ] || missing="$$missing $${p%%,*}"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  $(SUDO) apt-get update -qq && \

@@ -479,8 +479,7 @@ double ScanValue(int count) {
 }
 
 double ShownOrdinate(int p) {
-  // Before the first scan is counted there is nothing to average over.
-  return (*st.Ar)[p] * st.Scale / std::max(st.ScanNumber, 1);
+  return (*st.Ar)[p] * st.Scale / ScansCounted();
 }
 
 void ScanPoint(CurveState &cs, int p) {

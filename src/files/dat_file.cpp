@@ -47,11 +47,8 @@ void RefreshHeaderLines() {
   st.s_[6] = CutLine("Time per scan:" + st.TimePerScan);
 }
 
-// Before the first scan of a measurement nothing has been counted: the sums are then
-// written as they are rather than divided by zero.
 double Ordinate(int k) {
-  int scans = st.ScanNumber != 0 ? st.ScanNumber : 1;
-  return ((*st.Ar)[k] - st.MinZeroo) * st.Scale / scans;
+  return ((*st.Ar)[k] - st.MinZeroo) * st.Scale / ScansCounted();
 }
 
 void WriteSpectrum(TextFile &f, int decimals) {

@@ -73,7 +73,7 @@ void EditDecimals(int item, int &decimals) {
 // The zero level is edited in the units of the file. Before the first scan the file holds
 // the sums unscaled, and with a scale of 0 every ordinate is 0 whatever the level.
 void EditZeroLevel() {
-  double perScan = st.Scale / std::max(st.ScanNumber, 1);
+  double perScan = st.Scale / ScansCounted();
   double v = st.MinZeroo * perScan;
   ReadInt(Level, 5, 9, FormatFixed(v, 3, 6), 1, v);
   if (perScan != 0) st.MinZeroo = v / perScan;

@@ -142,3 +142,6 @@ extern ProgramState st;
 
 // The text cut to the LineChars characters a line of a struka holds.
 std::string CutLine(std::string text);
+// The scan count the accumulator is divided by. Before the first scan of a measurement
+// nothing has been counted: the sums then stand as they are rather than divided by zero.
+int ScansCounted();
