@@ -1,0 +1,9 @@
+// Mass indicator files: the choice among the settings directory's .mas files and the curve
+// one of them describes.
+#pragma once
+#include <string>
+
+// Clears the data and loads the indicator file the operator chooses.
+void MassIndicator();
+// The chosen file's name; empty when the choice was cancelled.
+std::string SelectMassFile();
