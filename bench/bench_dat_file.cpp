@@ -68,12 +68,6 @@ void ReadWithStdio(const std::string &path) {
   std::fclose(f);
 }
 
-std::string ShellQuoted(const std::string &text) {
-  std::string quoted = "'";
-  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
 // numpy.loadtxt's mean time for the file over the given number of loads, in seconds; 0 when
 // Debian's python3 with numpy cannot run it.
 double NumpySeconds(const std::string &path, int64_t loads) {
@@ -83,13 +77,7 @@ double NumpySeconds(const std::string &path, int64_t loads) {
                         "t = time.perf_counter()\n"
                         "for _ in range(n): numpy.loadtxt(path, comments='<')\n"
                         "print((time.perf_counter() - t) / n)\n";
-  std::string command = "/usr/bin/python3 -c " + ShellQuoted(program) + " " + ShellQuoted(path) +
-                        " " + std::to_string(std::max<int64_t>(loads, 1));
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe) return 0;
-  double seconds = 0;
-  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = 0;
-  return pclose(pipe) == 0 ? seconds : 0;
+  return PythonSeconds(program, {path, std::to_string(std::max<int64_t>(loads, 1))});
 }
 
 void BM_Save(benchmark::State &state) {

@@ -4,8 +4,10 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/graph.h"
 #include "platform/machine.h"
@@ -70,4 +72,22 @@ inline double ThreadCpuMicros() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// The number of seconds Debian's python3 prints after running program with args (each one
+// word): the benchmarks' outside references, numpy and scipy, measured in the same run. 0
+// when it cannot run.
+inline double PythonSeconds(const std::string &program, const std::vector<std::string> &args) {
+  auto quoted = [](const std::string &text) {
+    std::string q = "'";
+    for (char ch : text) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+  };
+  std::string command = "/usr/bin/python3 -c " + quoted(program);
+  for (const std::string &arg : args) command += " " + quoted(arg);
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe) return 0;
+  double seconds = 0;
+  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = 0;
+  return pclose(pipe) == 0 ? seconds : 0;
 }

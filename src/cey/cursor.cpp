@@ -7,6 +7,7 @@
 #include "cey/device_port.h"
 #include "cey/plot_navigation.h"
 #include "grafik/message_windows.h"
+#include "mass/mass_conversion.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -45,10 +46,10 @@ void ShowRangeRefused() {
   CursorPen();
 }
 
-// The reference-point entry of the mass conversion comes later; until then it says so.
-void ReferencePoints() {
-  SetWriteMode(CopyPut);
-  NotAvailable("Reference points");
+// The reference-point dialog draws in copy mode; the cursor pen follows.
+void OfferReferencePoints() {
+  if (!st.intomass) return;
+  ReferencePoints();
   CursorPen();
 }
 
@@ -80,7 +81,7 @@ void EndPlotAtCursor(CurveState &cs) {
 // Past an end: the page buttons, then the cursor goes to the other end of the range.
 bool StepRight(CurveState &cs) {
   if (st.q <= st.endplot - st.velocity) {
-    if (st.intomass) ReferencePoints();
+    OfferReferencePoints();
     st.q += st.velocity;
     return true;
   }
@@ -92,7 +93,7 @@ bool StepRight(CurveState &cs) {
 
 bool StepLeft(CurveState &cs) {
   if (st.q > st.beginplot + st.velocity) {
-    if (st.intomass) ReferencePoints();
+    OfferReferencePoints();
     st.q -= st.velocity;
     return true;
   }

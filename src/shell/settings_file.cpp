@@ -209,9 +209,26 @@ bool FindSettingsFile(const std::string &name, std::string &found) {
   return false;
 }
 
+std::string SettingsName() {
+  return st.massspectra ? MassSettingsName : "ionvista.ini";
+}
+
+int CreateEmptySettings(const std::string &name) {
+  SearchRec taken;
+  FindFirst(name, AnyFile, taken);
+  if (DosError == 0) return 5;
+  TextFile file;
+  Assign(file, name);
+  Rewrite(file);
+  int error = IOResult();
+  if (error != 0) return error;
+  Close(file);
+  return IOResult();
+}
+
 void IniFile(int mode) {
   if (st.kkk == 'n' || st.kkk == 'c') return;
-  st.path = st.massspectra ? "mass.ini" : "ionvista.ini";
+  st.path = SettingsName();
   std::string name;
   if (!FindSettingsFile(st.path, name)) {
     Beep(1000, 200);

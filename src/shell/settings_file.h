@@ -3,8 +3,18 @@
 
 #include "platform/files.h"
 
+// The mass-spectrum mode's settings file, laid out as ionvista.ini.
+inline constexpr const char *MassSettingsName = "mass.ini";
+
 // Mode 1 writes the settings file, any other mode reads it.
 void IniFile(int mode);
+// The name of the settings file in force: mass.ini in the mass-spectrum mode, else
+// ionvista.ini.
+std::string SettingsName();
+// An empty settings file of that name in the working directory, made only where nothing of
+// that name stands yet, so that no file is ever cut short; the I/O code, 0 when it was made
+// (5 when the name is taken).
+int CreateEmptySettings(const std::string &name);
 // The settings file of that name: in the settings directory, else in the working
 // directory; false when neither opens.
 bool FindSettingsFile(const std::string &name, std::string &found);

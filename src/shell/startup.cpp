@@ -6,6 +6,7 @@
 #include "files/file_menu.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
+#include "mass/tools_menu.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
@@ -91,7 +92,7 @@ bool RunItem() {
   case 2: press_it(); return true;
   case 3: changerange(); return false;
   case 4: CeyProc(0); return true;
-  case 5: NotAvailable("TOOLS"); return true;
+  case 5: Tools(); return true;
   default: EndProgram();
   }
 }

@@ -352,16 +352,33 @@ TEST_F(Cursor, ConverterFollowsTheCursorAndIsResetByEnter) {
   }
 }
 
-TEST_F(Cursor, ReferencePointEntrySaysItIsNotThereYet) {
-  Start("Right Esc");
-  st.intomass = true;
-  st.q = 100;
-  st.velocity = 1;
-  Draw();
-  EXPECT_TRUE(Move());
-  EXPECT_EQ(st.q, 101); // the step still takes place
-  EXPECT_NE(LogText().find(" tone 50\n"), std::string::npos);
-  EXPECT_TRUE(KeyBufferEmpty());
+// In the reference-point mode every step first offers the dialog for the point it leaves;
+// the step takes place however the dialog is closed.
+TEST_F(Cursor, ReferencePointDialogComesBeforeEachStep) {
+  struct Case {
+    const char *script;
+    int q;
+    double reference;
+  } cases[] = {
+      {"Right Esc", 101, 0},
+      {"Left Esc", 99, 0},
+      {"Right Right", 101, 0},
+      {"Left Left", 99, 0},
+      {R"(Right Enter "25" Enter)", 101, 25},
+  };
+  for (const Case &c : cases) {
+    Start(c.script);
+    st.intomass = true;
+    st.q = 100;
+    st.velocity = 1;
+    Draw();
+    EXPECT_TRUE(Move()) << c.script;
+    EXPECT_EQ(st.q, c.q) << c.script;
+    EXPECT_EQ((*st.Ar)[100], c.reference) << c.script;
+    EXPECT_TRUE(st.intomass) << c.script;
+    EXPECT_TRUE(Tones().empty()) << c.script;
+    EXPECT_TRUE(KeyBufferEmpty()) << c.script;
+  }
 }
 
 } // namespace

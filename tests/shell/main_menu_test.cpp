@@ -64,8 +64,8 @@ TEST(MainMenu, UnassignedExtendedKeyBeepsAndRedrawsTheTip) {
 }
 
 TEST(MainMenu, UnbuiltItemsBeepAndSaySo) {
-  // TOOLS, the fifth item.
-  EXPECT_EQ(RunProgram(kToMenu + "Right Right Right Right Enter"), 3);
+  // "Print..." in the File menu, two up from its first item.
+  EXPECT_EQ(RunProgram(kToMenu + "Enter Up Up Enter"), 3);
   EXPECT_NE(LogText().find("tone 50\n"), std::string::npos);
   // The window stands in the middle of the screen, waiting for a key.
   EXPECT_EQ(GetPixel(200, 160), 1);

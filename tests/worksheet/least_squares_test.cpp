@@ -76,3 +76,27 @@ TEST(LeastSquares, CountPastTheArrayUsesAllThirtyTwo) {
   EXPECT_EQ(past.a, all.a);
   EXPECT_EQ(past.b, all.b);
 }
+
+// Against the normal equations in long double; the last point lies off the line, so that a
+// fit that stopped at 32 points would miss it.
+TEST(LeastSquares, LongWindowsFitOverEveryPoint) {
+  for (size_t n : {33u, 64u, 128u}) {
+    std::vector<double> x, y;
+    long double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t k = 0; k < n; k++) {
+      x.push_back(100 + 0.004 * k);
+      y.push_back(-2 + 3 * x.back() + (k + 1 == n ? 1 : 0));
+      sx += x[k], sy += y[k], sxx += (long double)x[k] * x[k], sxy += (long double)x[k] * y[k];
+    }
+    long double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    double a = 0, b = 0;
+    EXPECT_TRUE(fit(x, y, a, b)) << n;
+    EXPECT_NEAR(b, double(slope), 1e-4) << n;
+    EXPECT_NEAR(a, double((sy - slope * sx) / n), 1e-2) << n;
+  }
+  std::vector<double> same(40, 7.0), y(40, 1.0);
+  double a = 0, b = 0;
+  EXPECT_FALSE(fit(same, y, a, b));
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 0);
+}

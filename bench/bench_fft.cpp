@@ -1,0 +1,65 @@
+// The forward transform of 4096 points, against Debian's numpy transforming 4096 complex
+// values in the same run: numpy's time per call less that of a 2-point call, which is all
+// its overhead (vs_numpy = IonVista's time over numpy's net time).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/bench_machine.h"
+#include "state/state.h"
+#include "worksheet/fft.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// numpy.fft.fft's mean seconds per call on points complex values over calls calls; 0 when
+// Debian's python3 with numpy cannot run it.
+double NumpySeconds(int points, int64_t calls) {
+  return PythonSeconds("import sys, time, numpy\n"
+                       "n, calls = int(sys.argv[1]), int(sys.argv[2])\n"
+                       "a = numpy.sin(numpy.arange(n) * 0.37) + 0j\n"
+                       "numpy.fft.fft(a)\n"
+                       "t = time.perf_counter()\n"
+                       "for _ in range(calls): numpy.fft.fft(a)\n"
+                       "print((time.perf_counter() - t) / calls)\n",
+                       {std::to_string(points), std::to_string(calls)});
+}
+
+void BM_Forward4096(benchmark::State &state) {
+  st = ProgramState{};
+  st.Ar = std::make_unique<Arr>();
+  st.beginplot = 1;
+  st.endplot = n__;
+  std::string text;
+  double total = 0;
+  for (auto _ : state) {
+    // The same curve every time, so that the values never grow without bound.
+    for (int k = 1; k <= n__; k++) st.c[k].y = std::sin(k * 0.37);
+    Clock::time_point t = Clock::now();
+    FFT(1, text);
+    double s = std::chrono::duration<double>(Clock::now() - t).count();
+    state.SetIterationTime(s);
+    total += s;
+  }
+  benchmark::DoNotOptimize(st.c[2].y);
+  int64_t calls = std::max<int64_t>(state.iterations(), 1000);
+  double numpy = NumpySeconds(n__, calls), overhead = NumpySeconds(2, calls);
+  if (numpy <= 0 || overhead <= 0) {
+    state.SkipWithError("/usr/bin/python3 with numpy did not run (make deps)");
+    return;
+  }
+  state.counters["numpy_us"] = numpy * 1e6;
+  state.counters["numpy_2pt_us"] = overhead * 1e6;
+  state.counters["vs_numpy"] = total / state.iterations() / (numpy - overhead);
+}
+BENCHMARK(BM_Forward4096)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,88 @@
+// The worksheet's operations over 4096 points: smoothing with half-width 16 against Debian's
+// scipy.signal.savgol_filter (window 33, order 1) in the same run (vs_scipy), and the time per
+// point of an operation with the progress bar beside that of the bar alone.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "bench/bench_machine.h"
+#include "worksheet/worksheet_ops.h"
+
+namespace {
+
+// The whole column as the range, M a noisy wave, and the progress window's fill style.
+bool OpenWorksheet(benchmark::State &state) {
+  if (!OpenBenchMachine(Headless("virtual", "none"), state)) return false;
+  StartUpState();
+  for (int k = 1; k <= n__; k++) {
+    st.c[k].x = static_cast<float>(k * 0.004);
+    (*st.Ar)[k] = 1000 * std::sin(k / 50.0) + (k * 7919 % 101);
+  }
+  st.beginplot = st.i_ = 1;
+  st.endplot = st.i__ = n__;
+  SetFillStyle(SolidFill, 1);
+  return true;
+}
+
+// savgol_filter's mean time over 4096 points, in seconds; 0 when Debian's python3 with scipy
+// cannot run it.
+double ScipySeconds(int64_t runs) {
+  const char *program = "import sys, time, numpy, scipy.signal\n"
+                        "n = int(sys.argv[1])\n"
+                        "k = numpy.arange(1, 4097)\n"
+                        "y = 1000 * numpy.sin(k / 50.0) + (k * 7919 % 101)\n"
+                        "scipy.signal.savgol_filter(y, 33, 1)\n"
+                        "t = time.perf_counter()\n"
+                        "for _ in range(n): scipy.signal.savgol_filter(y, 33, 1)\n"
+                        "print((time.perf_counter() - t) / n)\n";
+  return PythonSeconds(program, {std::to_string(runs < 1 ? 1 : runs)});
+}
+
+void PerPoint(benchmark::State &state) {
+  state.counters["per_point"] = benchmark::Counter(
+      double(state.iterations()) * n__, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SmoothingHalfWidth16(benchmark::State &state) {
+  if (!OpenWorksheet(state)) return;
+  WorksheetStep step{Smoothing, 0, 16, 0};
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) benchmark::DoNotOptimize(ApplyToRange(step));
+  double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                double(state.iterations());
+  PerPoint(state);
+  double scipy = ScipySeconds(std::max<int64_t>(state.iterations(), 100));
+  if (scipy > 0) {
+    state.counters["scipy_us"] = scipy * 1e6;
+    state.counters["vs_scipy"] = ours / scipy;
+  } else {
+    state.SkipWithError("/usr/bin/python3 with scipy did not run savgol_filter (make deps)");
+  }
+  CloseMachine();
+}
+BENCHMARK(BM_SmoothingHalfWidth16)->Unit(benchmark::kMicrosecond);
+
+// An operation with its bar at every point (the arithmetic items, the derivative), and the
+// bar alone: the transform items do nothing point by point.
+void BM_OperationWithProgressBar(benchmark::State &state) {
+  if (!OpenWorksheet(state)) return;
+  WorksheetStep step{static_cast<int>(state.range(0)), 1.5, 1, 0};
+  for (auto _ : state) benchmark::DoNotOptimize(ApplyToRange(step));
+  PerPoint(state);
+  CloseMachine();
+}
+BENCHMARK(BM_OperationWithProgressBar)
+    ->ArgName("item")
+    ->Arg(AddToY)
+    ->Arg(Derivative)
+    ->Arg(Smoothing)
+    ->Arg(ForwardFFT)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,275 @@
+// The worksheet driven by keys: its operations against numpy on the curve the program saved,
+// and the edge cases of the range, the columns and the preparations.
+#include "worksheet/worksheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/dat_file.h"
+#include "platform/graph.h"
+#include "platform/runtime.h"
+#include "state/state.h"
+#include "support/checks.h"
+#include "support/support.h"
+#include "worksheet/worksheet_ops.h"
+
+namespace {
+
+// Keys that pick an item, answer the question, and leave the curve view.
+std::string Choose(int item) {
+  return Downs(item - 1) + " Enter ";
+}
+// The curve view takes its first key as a move of the cursor, Enter then leaves it.
+const std::string Yes = "Enter ", No = "Right Enter ", LeaveView = "Enter Enter ";
+
+// A count of red windows: each sounds its five rising tones once.
+int RedWindows() {
+  int n = 0;
+  for (const std::string &tone : Tones()) n += tone == "tone 1000";
+  return n;
+}
+
+class WorksheetTest : public ::testing::Test {
+protected:
+  // Points 1..376 a step 0.125 apart from 3, M an integer wave, Y a different one; hints off.
+  void Start(const std::string &script, int first = 20, int last = 300) {
+    StartWithPoints(script);
+    st.hint = false;
+    st.Nachalo = 3;
+    st.voltstep__ = 0.125;
+    for (int k = 1; k <= n__; k++) {
+      st.c[k].x = static_cast<float>(3 + (k - 1) * 0.125);
+      (*st.Ar)[k] = std::round(800 * std::sin(k / 11.0)) + (k * 37 % 11) - 5;
+      st.c[k].y = 7 - (k % 13);
+    }
+    st.beginplot = first;
+    st.endplot = last;
+    st.i_ = 1;
+    st.i__ = 376;
+  }
+  int RunWorksheet(int times = 1) {
+    return RunUntilHalt([times] {
+      for (int t = 0; t < times; t++) Worksheet();
+    });
+  }
+  // The range as the program saves it: M, full precision.
+  void SaveRange(const std::string &name) {
+    st.filename__ = name;
+    st.Scale = 1;
+    st.ScanNumber = 1;
+    st.MinZeroo = 0;
+    st.afterpointX = 3;
+    st.afterpointY = 10;
+    st.Comments = false;
+    Save_();
+  }
+  void TearDown() override { StopMachine(); }
+  WorkingDir work_{"worksheet"};
+};
+
+// numpy's values for the saved file.
+::testing::AssertionResult Oracle(const std::string &args, std::vector<double> &values) {
+  std::string command =
+      "/usr/bin/python3 " IONVISTA_TEST_DATA "/worksheet/worksheet_oracle.py " + args;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe) return ::testing::AssertionFailure() << "cannot run " << command;
+  double v = 0;
+  while (std::fscanf(pipe, "%lf", &v) == 1) values.push_back(v);
+  if (int status = pclose(pipe); status != 0)
+    return ::testing::AssertionFailure() << "exit status " << status << " of " << command
+                                         << "\n(Debian's python3-numpy comes with `make deps`)";
+  return ::testing::AssertionSuccess();
+}
+
+// The first point of Y from `first` on that is further from numpy's value than rounding allows.
+::testing::AssertionResult SameAsNumpy(const std::vector<double> &numpy, int first) {
+  if (numpy.empty()) return ::testing::AssertionFailure() << "numpy gave no values";
+  for (size_t i = 0; i < numpy.size(); i++) {
+    double y = st.c[first + int(i)].y;
+    if (std::fabs(y - numpy[i]) > 1e-9 * (1 + std::fabs(numpy[i])))
+      return ::testing::AssertionFailure()
+             << "point " << first + int(i) << ": " << y << ", numpy " << numpy[i];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(WorksheetTest, DerivativeIsNumpysCentredDifference) {
+  Start(Choose(Derivative) + "Enter " + Yes + LeaveView);
+  SaveRange("IN.dat");
+  ASSERT_EQ(RunWorksheet(), -1);
+  std::vector<double> numpy;
+  ASSERT_TRUE(Oracle("derivative IN.dat", numpy));
+  ASSERT_EQ(numpy.size(), 281u);
+  EXPECT_TRUE(SameAsNumpy(numpy, 20));
+}
+
+TEST_F(WorksheetTest, SmoothingIsNumpysLineThroughTheWindow) {
+  for (int n : {2, 16, 33, 64}) {
+    SCOPED_TRACE("half-width " + std::to_string(n));
+    Start(Choose(Smoothing) + "\"" + std::to_string(n) + "\" Enter " + Yes + LeaveView);
+    SaveRange("IN.dat");
+    ASSERT_EQ(RunWorksheet(), -1);
+    std::vector<double> numpy;
+    ASSERT_TRUE(Oracle("smooth IN.dat " + std::to_string(n), numpy));
+    ASSERT_EQ(numpy.size(), 281u);
+    EXPECT_TRUE(SameAsNumpy(numpy, 20));
+    StopMachine();
+  }
+}
+
+TEST_F(WorksheetTest, AutocorrelationIsNumpysCyclicCorrelation) {
+  Start(Choose(Autocorrelation) + Yes + LeaveView);
+  SaveRange("IN.dat");
+  ASSERT_EQ(RunWorksheet(), -1);
+  std::vector<double> numpy;
+  ASSERT_TRUE(Oracle("autocorrelation IN.dat", numpy));
+  ASSERT_EQ(numpy.size(), 281u);
+  EXPECT_TRUE(SameAsNumpy(numpy, 20));
+  EXPECT_EQ(st.c[20].x, 0) << "the abscissa is the lag";
+  EXPECT_EQ(st.c[21].x, 0.125f);
+}
+
+TEST_F(WorksheetTest, AutocorrelationKeepsTheFirstHalfOfTheLags) {
+  struct Case {
+    int first, last, end;
+  } cases[] = {{1, 100, 50}, {1, 101, 51}, {10, 20, 15}, {1, 4, 2}, {7, 8, 8}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+    Start(Choose(Autocorrelation) + Yes + LeaveView, c.first, c.last);
+    ASSERT_EQ(RunWorksheet(), -1);
+    EXPECT_EQ(st.beginplot, c.first);
+    EXPECT_EQ(st.endplot, c.end);
+    EXPECT_EQ(st.i__, c.last);
+    StopMachine();
+  }
+}
+
+TEST_F(WorksheetTest, ExchangeTwiceGivesBackBothColumns) {
+  Start(Choose(ExchangeColumns) + Yes + LeaveView + Choose(ExchangeColumns) + Yes + LeaveView);
+  std::vector<double> y, m;
+  for (int k = 1; k <= n__; k++) {
+    y.push_back(st.c[k].y);
+    m.push_back((*st.Ar)[k]);
+  }
+  ASSERT_EQ(RunUntilHalt([&] {
+              Worksheet();
+              EXPECT_EQ(st.c[20].y, m[19]) << "the first exchange";
+              EXPECT_EQ((*st.Ar)[300], y[299]) << "the first exchange";
+              Worksheet();
+            }),
+            -1);
+  for (int k = 1; k <= n__; k++) {
+    ASSERT_EQ(st.c[k].y, y[k - 1]) << "point " << k;
+    ASSERT_EQ((*st.Ar)[k], m[k - 1]) << "point " << k;
+  }
+}
+
+TEST_F(WorksheetTest, UndoAfterStretchingXRebuildsTheAbscissae) {
+  Start(Choose(MultiplyX) + "\"2\" Enter " + Yes + LeaveView + Choose(UndoAll) + Yes + LeaveView);
+  st.Nachalo = 5.5;
+  ASSERT_EQ(RunUntilHalt([] {
+              Worksheet();
+              EXPECT_EQ(st.c[100].x, 2 * float(3 + 99 * 0.125)) << "stretched";
+              Worksheet();
+            }),
+            -1);
+  float x = 5.5f;
+  for (int k = 20; k <= 301; k++) {
+    ASSERT_EQ(st.c[k].x, x) << "point " << k;
+    x = static_cast<float>(x + st.voltstep__);
+  }
+  EXPECT_EQ(st.c[19].x, float(3 + 18 * 0.125)) << "before the range";
+  for (int k = 20; k <= 300; k++) ASSERT_EQ(st.c[k].y, (*st.Ar)[k]) << "point " << k;
+}
+
+TEST_F(WorksheetTest, PreparationsStandWhenTheAnswerIsNo) {
+  for (int item : {AddToY, Autocorrelation, UndoAll}) {
+    SCOPED_TRACE("item " + std::to_string(item));
+    Start(Choose(item) + (item == AddToY ? "Enter " : "") + No);
+    st.MinZeroo = 12;
+    st.Nachalo = -1.5;
+    std::vector<double> y, m;
+    std::vector<float> x;
+    for (int k = 1; k <= n__; k++) {
+      y.push_back(st.c[k].y);
+      m.push_back((*st.Ar)[k]);
+      x.push_back(st.c[k].x);
+    }
+    auto [lo, hi] = std::minmax_element(m.begin() + 19, m.begin() + 300);
+    double mid = (*lo + *hi) / 2;
+    ASSERT_EQ(RunWorksheet(), -1);
+    bool centred = item == Autocorrelation;
+    for (int k = 20; k <= 300; k++) {
+      ASSERT_EQ(st.c[k].y, centred ? 0 : y[k - 1]) << "point " << k;
+      ASSERT_EQ((*st.Ar)[k], centred ? m[k - 1] - mid : m[k - 1]) << "point " << k;
+      float x0 = item == UndoAll && k == 20 ? -1.5f : x[k - 1];
+      ASSERT_EQ(st.c[k].x, centred ? x[k - 1] - x[19] : x0) << "point " << k;
+    }
+    EXPECT_EQ(st.MinZeroo, item == AddToY ? *lo : item == UndoAll ? 0 : 12);
+    StopMachine();
+  }
+}
+
+TEST_F(WorksheetTest, AddingToYOffersMinusTheMinimumOfM) {
+  Start(Choose(AddToY) + "Enter " + Yes + LeaveView);
+  std::vector<double> y;
+  for (int k = 1; k <= n__; k++) {
+    (*st.Ar)[k] = k % 7 - 1;
+    y.push_back(st.c[k].y);
+  }
+  (*st.Ar)[150] = -3; // the smallest of the range
+  (*st.Ar)[5] = -20;  // outside the range
+  ASSERT_EQ(RunWorksheet(), -1);
+  EXPECT_EQ(st.MinZeroo, -3);
+  for (int k = 20; k <= 300; k++) ASSERT_EQ(st.c[k].y, y[k - 1] + 3) << "point " << k;
+  EXPECT_EQ(st.c[19].y, y[18]) << "before the range";
+}
+
+// A derivative or smoothing window without a spread of abscissae, and a one-point range: the
+// points keep their values, the bar still reaches its end, and one red window says so.
+TEST_F(WorksheetTest, PointsWithoutASpreadKeepTheirValues) {
+  struct Case {
+    const char *what;
+    int item, first, last;
+    std::vector<int> kept; // the points with equal abscissae in their window
+  } cases[] = {
+      {"derivative, one point", Derivative, 40, 40, {40}},
+      {"smoothing, one point", Smoothing, 40, 40, {40}},
+      {"derivative, X[10] = X[12]", Derivative, 1, 376, {11}},
+      // With n = 1 the last window is the last point twice.
+      {"smoothing, X[10] = X[11] = X[12]", Smoothing, 1, 376, {10, 11, 376}},
+      {"autocorrelation, one point", Autocorrelation, 40, 40, {40}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string edit = c.item == Autocorrelation ? "" : "\"1\" Enter ";
+    bool onePoint = c.first == c.last;
+    // The report, then the curve view, which refuses a one-point range with a red window.
+    Start(Choose(c.item) + edit + Yes + "Enter " + (onePoint ? "Enter " : LeaveView), c.first,
+          c.last);
+    if (!onePoint) st.c[11].x = st.c[12].x = st.c[10].x;
+    std::vector<double> y;
+    for (int k = 1; k <= n__; k++) y.push_back(st.c[k].y);
+    ASSERT_EQ(RunWorksheet(), -1);
+    EXPECT_EQ(RedWindows(), 2 + onePoint) << "the question and the one report";
+    for (int k = c.first; k <= c.last; k++) {
+      bool kept = std::find(c.kept.begin(), c.kept.end(), k) != c.kept.end();
+      double before = c.item == Autocorrelation ? 0 : y[k - 1];
+      if (kept) {
+        EXPECT_EQ(st.c[k].y, before) << "point " << k;
+      }
+      EXPECT_TRUE(std::isfinite(st.c[k].y)) << "point " << k;
+    }
+    if (onePoint) {
+      EXPECT_NE(GetPixel(384, 170), 9) << "the bar at its end";
+    }
+    StopMachine();
+  }
+}
