@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
+#include "print/screen_copy.h"
 #include "state/state.h"
 
 namespace {
@@ -219,7 +220,7 @@ void File_() {
     EnterScale();
     Open_(SaveMode);
     return;
-  case 4: NotAvailable("Print"); return;
+  case 4: PrintImage(50, 15, GetMaxX() - 20, GetMaxY() - 25, st.PrintWidth, st.PrintHeight); return;
   default: return;
   }
 }

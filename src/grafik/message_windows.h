@@ -7,5 +7,3 @@ void Window_(int x1, int y1, int x2, int y2, int colour, const std::string &line
              int shadow, char &key);
 // A tone of Round(f / 2) Hz for 2 x d milliseconds.
 void Beep(int f, int d);
-// An item whose procedure is still to come beeps and says so, instead of pretending to work.
-void NotAvailable(const std::string &item);

@@ -12,6 +12,12 @@ namespace {
 // Reference files come from this program; a larger picture is not one of them.
 constexpr png_uint_32 MaxSide = 8192;
 
+// A failure is reported once by the caller, in its own words: libpng says nothing itself.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void QuietWarning(png_structp, png_const_charp) {}
+
 void PackRow(const uint8_t *src, int w, std::vector<uint8_t> &row) {
   for (int x = 0; x < w; x += 2) {
     const uint8_t hi = src[x] & 15, lo = x + 1 < w ? src[x + 1] & 15 : 0;
@@ -20,7 +26,8 @@ void PackRow(const uint8_t *src, int w, std::vector<uint8_t> &row) {
 }
 
 bool WriteIndexed(FILE *f, const uint8_t *pixels, int w, int h, std::vector<uint8_t> &row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;
   if (info && setjmp(png_jmpbuf(png)) == 0) {
@@ -46,7 +53,8 @@ bool WriteIndexed(FILE *f, const uint8_t *pixels, int w, int h, std::vector<uint
 
 bool ReadIndexed(FILE *f, std::vector<uint8_t> &data, std::vector<png_bytep> &rows, png_uint_32 &w,
                  png_uint_32 &h) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;
   if (info && setjmp(png_jmpbuf(png)) == 0) {

@@ -192,12 +192,17 @@ TEST_F(FileMenu, SaveAsStartsFromScaleOneAndOneScanAlsoWhenCancelled) {
   EXPECT_TRUE(Files().empty());
 }
 
-TEST_F(FileMenu, PrintBeepsAndSaysItIsNotAvailableYet) {
+// "Print..." sends the plot area to the printer channel, bit images first and the
+// printer's own line spacing back at the end.
+TEST_F(FileMenu, PrintSendsThePlotAreaToThePrinter) {
   Start("Up Up Enter");
-  EXPECT_EQ(RunUntilHalt(File_), 3);
-  EXPECT_EQ(Tones(), std::vector<std::string>{"tone 50"});
-  EXPECT_TRUE(WindowLine(170, 460, 20, "Print", 1));
-  EXPECT_TRUE(WindowLine(170, 460, 40, "is not available yet", 1));
+  EXPECT_EQ(RunUntilHalt(File_), -1);
+  const std::string out = ReadFileText(Started().printer);
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_NE(out.find("\x1b"
+                     "L"),
+            std::string::npos);
+  EXPECT_EQ(out.substr(out.size() - 2), "\x1b\x02");
 }
 
 TEST_F(FileMenu, NewFileIsForEnergyScans) {

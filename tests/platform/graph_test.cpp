@@ -796,8 +796,10 @@ TEST_F(Graph, PngRoundTripKeepsThePaletteIndices) {
   EXPECT_EQ(pixels, std::vector<uint8_t>(odd, odd + 3));
 }
 
+// Failures are the caller's to report: the PNG library itself says nothing on standard error.
 TEST_F(Graph, PngFailuresAreReported) {
   const std::string dir = FreshDir("graph_png_bad");
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(WritePng(dir + "/missing/dir/screen.png"));
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;
@@ -807,6 +809,11 @@ TEST_F(Graph, PngFailuresAreReported) {
   std::fputs("\x89PNG\r\n\x1a\n this is not a picture", f);
   std::fclose(f);
   EXPECT_FALSE(ReadPng(dir + "/junk.png", pixels, w, h));
+  {
+    FileSizeLimit full(100); // a full disk in the middle of the picture
+    EXPECT_FALSE(WritePng(dir + "/full.png"));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

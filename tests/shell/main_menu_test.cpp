@@ -63,14 +63,6 @@ TEST(MainMenu, UnassignedExtendedKeyBeepsAndRedrawsTheTip) {
   }
 }
 
-TEST(MainMenu, UnbuiltItemsBeepAndSaySo) {
-  // "Print..." in the File menu, two up from its first item.
-  EXPECT_EQ(RunProgram(kToMenu + "Enter Up Up Enter"), 3);
-  EXPECT_NE(LogText().find("tone 50\n"), std::string::npos);
-  // The window stands in the middle of the screen, waiting for a key.
-  EXPECT_EQ(GetPixel(200, 160), 1);
-}
-
 TEST(StartUp, PointsRangeAndDefaults) {
   RunProgram(kToMenu);
   EXPECT_EQ(st.DACstep, 1);

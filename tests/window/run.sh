@@ -1,7 +1,8 @@
 #!/bin/bash
 # Drives the real window under a virtual X server: answers the board question with Yes,
-# dismisses the no-board message, then goes from the first main-menu item left to QUIT and
-# expects exit code 0, with nothing on standard error although no audio device opens.
+# dismisses the no-board message, saves the screen with PrintScreen, then goes from the first
+# main-menu item left to QUIT and expects exit code 0 and the screenshot, with nothing on
+# standard error although no audio device opens.
 set -u
 
 bin=${1:-}
@@ -82,6 +83,7 @@ press() {
 }
 press Return      # the board question: Yes
 press Return      # no board answers: the message window
+press Print       # the screenshot key, which the menu never sees
 press Left Return # main menu: from the first item round to QUIT
 
 for _ in $(seq 100); do
@@ -95,4 +97,10 @@ prog_pid=
 [ "$code" -eq 0 ] || fail "ionvista ended with exit code $code instead of 0"
 [ -s "$work/stderr" ] && fail "ionvista wrote to standard error"
 grep -Eq '^[0-9]+\.[0-9]{3} audio none$' "$work/log" || fail "the log does not say 'audio none'"
+shots=("$work"/run/ionvista-*.png)
+[ ${#shots[@]} -eq 1 ] && [ -f "${shots[0]}" ] || fail "PrintScreen saved no single ionvista-*.png"
+[[ $(basename "${shots[0]}") =~ ^ionvista-[0-9]{8}-[0-9]{6}\.png$ ]] ||
+  fail "the screenshot is named $(basename "${shots[0]}")"
+[ "$(head -c 8 "${shots[0]}" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  fail "the screenshot is no PNG"
 echo "window test: QUIT ended ionvista with exit code 0"

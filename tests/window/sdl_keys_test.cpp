@@ -89,6 +89,23 @@ TEST(SdlKeys, KeysGiveTheirPcScanCodes) {
   }
 }
 
+TEST(SdlKeys, OnlyPrintScreenIsTheScreenshotKey) {
+  struct Case {
+    const char *name;
+    SDL_Keysym key;
+    bool shot;
+  };
+  const Case cases[] = {
+      {"PrintScreen", Key(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN), true},
+      {"Alt+PrintScreen", Key(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_LALT), true},
+      {"keypad *, which shares its scan code", Key(SDLK_KP_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY),
+       false},
+      {"Scroll Lock", Key(SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK), false},
+      {"F10", Key(SDLK_F10, SDL_SCANCODE_F10), false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(IsScreenshotKey(c.key), c.shot) << c.name;
+}
+
 TEST(SdlKeys, TextArrivesInCp866) {
   struct Case {
     const char *utf8;

@@ -11,6 +11,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/scan_codes.h"
+#include "platform/screenshot.h"
 
 namespace {
 constexpr int64_t kReleaseAfter = 80000;     // a scripted key is held for 80 ms
@@ -60,8 +61,11 @@ private:
     while (!script_.empty()) {
       ScriptToken &t = script_.front();
       int64_t now = ClockMicros();
-      if (t.kind == ScriptToken::Snap) {
-        Snap(t);
+      if (t.kind == ScriptToken::Snap || t.kind == ScriptToken::Shot) {
+        if (t.kind == ScriptToken::Snap)
+          Snap(t);
+        else
+          SaveScreenshot();
         script_.pop_front();
         continue;
       }

@@ -109,6 +109,13 @@ bool ParseKeyScript(const std::string &text, std::vector<ScriptToken> &out, std:
       out.push_back(t);
       continue;
     }
+    if (word == "PrtSc") {
+      ScriptToken t;
+      t.kind = ScriptToken::Shot;
+      t.name = word;
+      out.push_back(t);
+      continue;
+    }
     const NamedKey *key = nullptr;
     for (const NamedKey &k : kNamed)
       if (word == k.name) key = &k;

@@ -7,7 +7,8 @@
 struct ScriptToken {
   // Wait: the next key waits for the program's next wait for a key, hidden from polls.
   // After: the next key comes ms after the token began, to polls and waits alike.
-  enum Kind { Key, Wait, After, Snap } kind = Key;
+  // Shot: the screenshot key (PrtSc), which the platform takes; the program never sees it.
+  enum Kind { Key, Wait, After, Snap, Shot } kind = Key;
   std::vector<uint8_t> codes; // Key: the DOS codes
   uint8_t scan = 0;           // Key: the PC make code
   long ms = 0;                // Wait, After

@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/log.h"
 #include "platform/present.h"
+#include "platform/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 
@@ -178,8 +179,14 @@ private:
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         ShowWholeFrame(w_);
       break;
-    case SDL_KEYDOWN: KeyDown(e.key.keysym); break;
+    case SDL_KEYDOWN:
+      if (!IsScreenshotKey(e.key.keysym))
+        KeyDown(e.key.keysym);
+      else if (!e.key.repeat)
+        SaveScreenshot();
+      break;
     case SDL_KEYUP:
+      if (IsScreenshotKey(e.key.keysym)) break;
       if (uint8_t scan = PcScanCode(e.key.keysym.scancode, true))
         PushScanEvent(scan, ClockMicros());
       break;

@@ -64,6 +64,10 @@ uint8_t CtrlLetter(const SDL_Keysym &k) {
 }
 } // namespace
 
+bool IsScreenshotKey(const SDL_Keysym &key) {
+  return key.scancode == SDL_SCANCODE_PRINTSCREEN;
+}
+
 std::vector<uint8_t> DosCodes(const SDL_Keysym &k) {
   bool shift = k.mod & KMOD_SHIFT, ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_ALT;
   switch (k.sym) {

@@ -1,0 +1,154 @@
+// The hard copy of a rectangle of the screen on a 9-pin dot-matrix printer (ESC/P bit images).
+#include "print/screen_copy.h"
+
+#include <algorithm>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "grafik/menu_panels.h"
+#include "grafik/message_windows.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// Byte p of a colour serves the printer columns with column mod 8 = p; bit 7 - (row mod 8)
+// is the dot of that row. The density grows with the colour number.
+constexpr uint8_t DotPattern[16][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+    {0x00, 0x44, 0x00, 0x10, 0x00, 0x44, 0x00, 0x01},
+    {0x00, 0x55, 0x00, 0x11, 0x00, 0x55, 0x00, 0x11},
+    {0x00, 0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55},
+    {0x00, 0x55, 0x22, 0x55, 0x00, 0x55, 0x22, 0x55},
+    {0x88, 0x55, 0x22, 0x55, 0x88, 0x55, 0x22, 0x55},
+    {0x88, 0x55, 0xAA, 0x55, 0x88, 0x55, 0xAA, 0x55},
+    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
+    {0xAA, 0x55, 0xEE, 0x55, 0xAA, 0x55, 0xEE, 0x55},
+    {0xBB, 0x55, 0xEE, 0x55, 0xBB, 0x55, 0xEE, 0x55},
+    {0xFF, 0x55, 0xEE, 0x55, 0xFF, 0x55, 0xEE, 0x55},
+    {0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55},
+    {0xFF, 0x77, 0xFF, 0x55, 0xFF, 0x77, 0xFF, 0x55},
+    {0xFF, 0x77, 0xFF, 0xDD, 0xFF, 0x77, 0xFF, 0xDD},
+    {0xFF, 0xFF, 0xFF, 0xDD, 0xFF, 0xFF, 0xFF, 0xDD},
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+};
+// Pin b (0 = top) of a bit-image byte.
+constexpr uint8_t PinMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+constexpr int BandRows = 24;
+constexpr int Passes = 3;
+constexpr char Escape = 27;
+constexpr int Below = std::numeric_limits<int>::min(); // a dot row past the rectangle
+
+// The locals of one printout.
+struct Printout {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int cols = 0, rows = 0;
+  double sx = 0, sy = 0; // printer dots per screen pixel
+  int background = 0;
+  uint8_t nL = 0, nH = 0;
+  int row = 0; // the current band's first dot row
+  char key = 0;
+  bool stop = false;   // the channel failed
+  bool cancel = false; // the user asked to stop
+  bool failed = false; // a write failed since the channel was last asked
+  // The screen column of each printer column and the screen row of each dot row (Below
+  // past the rectangle), worked out once for the whole printout.
+  std::vector<int> xs, ys;
+};
+
+Printout p;
+
+// Hands bytes to the printer at once; a failure waits for the next check, as an I/O result
+// does.
+void Send(std::initializer_list<uint8_t> bytes) {
+  if (LptWrite(bytes.begin(), bytes.size()) != 0) p.failed = true;
+}
+
+void Send(const std::vector<uint8_t> &bytes) {
+  if (LptWrite(bytes.data(), bytes.size()) != 0) p.failed = true;
+}
+
+bool ChannelFailed() {
+  bool failed = p.failed;
+  p.failed = false;
+  return failed;
+}
+
+void Ask(const std::string &line1, const std::string &line2) {
+  Window_(110, 110, 290, 190, 4, line1, 15, line2, 30, "Y / N", 45, true, 1, p.key);
+}
+
+uint8_t BandColumn(int col, int row, int pass) {
+  int x = p.xs[col];
+  uint8_t byte = 0;
+  for (int b = 0; b < 8; b++) {
+    int y = p.ys[row + pass + 3 * b];
+    if (y == Below) continue;
+    int t = GetPixel(x, y);
+    if (t == p.background) continue;
+    if (DotPattern[t & 15][col % 8] & PinMask[(3 * b + pass) % 8]) byte += PinMask[b];
+  }
+  return byte;
+}
+
+void PrintBand() {
+  std::vector<uint8_t> columns(static_cast<size_t>(p.cols) + 1);
+  for (int pass = 0; pass < Passes; pass++) {
+    Send({Escape, 'L', p.nL, p.nH});
+    if (ChannelFailed()) {
+      p.stop = true;
+      Ask("Error!!!", "Stop printing ?");
+      if (p.key == 'y') return;
+    }
+    if (KeyPressed()) p.key = ReadWholeKey();
+    if (p.key == Escape) {
+      Ask("Would you like", "to stop printing ?");
+      if (p.key == 'y') {
+        p.cancel = true;
+        return;
+      }
+    }
+    for (int col = 0; col <= p.cols; col++) columns[col] = BandColumn(col, p.row, pass);
+    Send(columns);
+    if (pass < Passes - 1) Send({Escape, '3', 1, 10});
+  }
+}
+
+} // namespace
+
+void PrintImage(int x1, int y1, int x2, int y2, double width, double height) {
+  char none = 0;
+  Window_(5, 4, GetMaxX() - 10, 14, 4, "P r i n t i n g !   Press ESC to cancel...", 2, "", 0, "",
+          0, false, 1, none);
+  p = Printout{};
+  p.x1 = x1;
+  p.y1 = y1;
+  p.x2 = x2;
+  p.y2 = y2;
+  // One bit image holds at most 65535 columns: a wider printout would send columns that the
+  // printer reads as commands. A size from a damaged settings file may be negative.
+  p.cols = static_cast<int>(std::clamp<double>(Round(width * 48), 0, 65534));
+  p.sx = (p.cols + 1.0) / (x2 - x1 + 1);
+  p.rows = static_cast<int>(std::clamp<double>(Round(height * 85), 0, 1e6));
+  p.sy = (p.rows + 1.0) / (y2 - y1 + 1);
+  p.background = GetBkColor();
+  p.nL = static_cast<uint8_t>((p.cols + 1) % 256);
+  p.nH = static_cast<uint8_t>((p.cols + 1) / 256);
+  for (int col = 0; col <= p.cols; col++) p.xs.push_back(x1 + static_cast<int>(Round(col / p.sx)));
+  for (int r = 0; r < p.rows + BandRows; r++) {
+    int y = y1 + static_cast<int>(Round(r / p.sy));
+    p.ys.push_back(y > y2 ? Below : y);
+  }
+  while (p.row < p.rows) {
+    PrintBand();
+    if (p.stop) return;
+    if (p.cancel) break;
+    p.row += BandRows;
+    Send({Escape, '3', 22, 10});
+  }
+  Send({Escape, 2});
+}
