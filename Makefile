@@ -11,7 +11,7 @@ MAKEFLAGS += --no-print-directory
 WERROR ?= OFF
 CMAKE_OPTIONS := -DIONVISTA_WERROR=$(WERROR)
 
-.PHONY: all deps configure build build-program build-san build-headless run test bench clean
+.PHONY: all deps configure build build-program build-san build-headless run test bench monkey clean
 
 all: build
 
@@ -56,6 +56,14 @@ test: build build-san
 
 bench: build
 	bench/run.sh build/bench
+
+# The real program on seeded random keys: KEYS in all (default 4000), or each of SEEDS
+# ("1-8,20") with PER_SEED keys; keys per second and every finding with its seed.
+KEYS ?= 4000
+PER_SEED ?= 500
+monkey: configure
+	cmake --build build -j $(JOBS) --target monkey ionvista
+	./build/monkey --keys $(KEYS) --per-seed $(PER_SEED) $(if $(SEEDS),--seeds $(SEEDS)) -j $(JOBS)
 
 clean:
 	rm -rf build build-san build-headless
