@@ -6,7 +6,6 @@
 
 #include "cey/scan_panel.h"
 #include "files/dat_file.h"
-#include "files/file_status.h"
 #include "files/new_file.h"
 #include "files/save_options.h"
 #include "grafik/field_editors.h"
@@ -111,7 +110,7 @@ void SaveUnderCheckedName() {
       !Confirmed(60, 350, cp866("В колонке Х или Y количество цифр "),
                  cp866("после запятой изменено. Записать?")))
     return;
-  if (FileExist(st.filename__) &&
+  if (FileExists(st.filename__) &&
       !Confirmed(50, 350, cp866("Файл ") + st.filename__ + cp866(" уже существует!"),
                  cp866("Переписать? ")))
     return;

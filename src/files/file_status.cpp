@@ -30,10 +30,6 @@ FileStatusText FileStatusOf(const std::string &name) {
   return text;
 }
 
-bool FileExist(const std::string &name) {
-  return FileExists(name);
-}
-
 std::string ScaleText(double scale) {
   return FormatFixed(scale, 3, scale > 1.5 ? 0 : 1);
 }

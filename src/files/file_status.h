@@ -12,6 +12,3 @@ struct FileStatusText {
 FileStatusText FileStatusOf(const std::string &name);
 // The scale as its box shows it: one decimal up to 1.5, none above.
 std::string ScaleText(double scale);
-// True when the named file can be opened for reading; any failure counts as a missing file
-// (and leaves no I/O result behind).
-bool FileExist(const std::string &name);

@@ -10,12 +10,12 @@
 #include "cey/device_port.h"
 #include "cey/scan_options.h"
 #include "files/file_comments.h"
-#include "files/file_status.h"
 #include "files/save_options.h"
 #include "grafik/field_editors.h"
 #include "grafik/field_labels.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
+#include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -152,7 +152,7 @@ void EditName() {
   RestorePanelArea();
   if (st.filename__.empty()) return;
   st.filename__ += ".dat";
-  if (!FileExist(st.filename__)) return;
+  if (!FileExists(st.filename__)) return;
   char key;
   Window_(50, 150, 350, 300, 4, "The file " + st.filename__ + " already exists!", 30,
           "Overwrite anyway? ", 60, "Y / N", 90, true, 1, key);

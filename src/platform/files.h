@@ -84,6 +84,8 @@ size_t BlockRead(BinFile &f, void *buf, size_t n);
 long FileSize(BinFile &f);
 
 bool Erase(const std::string &dosName);
+// True when the named regular file can be opened for reading; any failure counts as a
+// missing file and leaves no I/O result behind.
 bool FileExists(const std::string &dosName);
 
 // Directory listing.

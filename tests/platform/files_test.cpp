@@ -449,7 +449,7 @@ TEST_F(FilesTest, FileLeftByHaltClosesItselfAndKeepsTheOldText) {
          Write(f, lines);
        },
        "old\r\n"},
-      {"safe rewrite of a new file",
+      {"safe rewrite of a name not yet on disk",
        [&](TextFile &f, BinFile &) {
          Assign(f, fresh);
          RewriteSafe(f);
