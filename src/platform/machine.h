@@ -20,6 +20,15 @@ struct MachineOptions {
   double maxSeconds = 0; // 0 = no guard
   std::string start;     // "YYYY-MM-DD HH:MM:SS" for the virtual clock
   int scale = 0;         // 0 = the largest that fits
+  // A failing simulated board: "stuck-busy", "no-answer" or "random-bits" from its
+  // conversion number simFaultFrom on (1 = the first); empty = a sound board.
+  std::string simFault;
+  long simFaultFrom = 1;
+  // A test switch: the fileFaultNth operation fileFaultOp ("open", "write", "flush",
+  // "fsync" or "rename") of a file being written fails with fileFaultErrno; 0 = none.
+  std::string fileFaultOp;
+  long fileFaultNth = 0;
+  int fileFaultErrno = 0;
 };
 
 // Parses argv. Returns 0 to go on, 1 when --help was printed, 2 for a bad option (the

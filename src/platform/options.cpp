@@ -1,7 +1,9 @@
 // The command line of the program: one table gives the options, their parsing and the
 // usage text.
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 
 #include "platform/machine.h"
@@ -27,6 +29,31 @@ bool Number(const char *name, const std::string &value, double lo, double hi, do
   if (code == 0 && out >= lo && out <= hi) return true;
   error = std::string(name) + ": '" + value + "' is not a number in range";
   return false;
+}
+
+// "WORD:N" split at its last colon; a missing ":N" leaves n as it is.
+bool WordAndCount(const std::string &value, std::string &word, long &n) {
+  size_t colon = value.rfind(':');
+  word = value.substr(0, colon);
+  if (colon == std::string::npos) return true;
+  int code;
+  double count = Val(value.substr(colon + 1), code);
+  if (code != 0 || count < 1 || count > 1e12 || count != static_cast<long>(count)) return false;
+  n = static_cast<long>(count);
+  return true;
+}
+
+bool OneOf(const std::string &word, std::initializer_list<const char *> words) {
+  for (const char *w : words)
+    if (word == w) return true;
+  return false;
+}
+
+int ErrnoNamed(const std::string &name) {
+  if (name == "ENOSPC") return ENOSPC;
+  if (name == "EIO") return EIO;
+  if (name == "EACCES") return EACCES;
+  return 0;
 }
 
 const Option kOptions[] = {
@@ -101,6 +128,35 @@ const Option kOptions[] = {
        double n;
        if (!Number("--scale", v, 1, 16, n, error)) return false;
        o.scale = static_cast<int>(n);
+       return true;
+     }},
+    {"--sim-fault", "MODE[:N]",
+     "the simulated board fails from its Nth conversion\non (default 1) as MODE: "
+     "stuck-busy, no-answer\nor random-bits",
+     [](const std::string &v, MachineOptions &o, std::string &error) {
+       if (!WordAndCount(v, o.simFault, o.simFaultFrom) ||
+           !OneOf(o.simFault, {"stuck-busy", "no-answer", "random-bits"})) {
+         error = "--sim-fault wants stuck-busy, no-answer or random-bits, with :N, got '" + v + "'";
+         return false;
+       }
+       return true;
+     }},
+    {"--file-fault", "OP:N:ERR",
+     "test switch: the Nth OP (open, write, flush, fsync,\nrename) of a file being written "
+     "fails with ERR\n(ENOSPC, EIO or EACCES)",
+     [](const std::string &v, MachineOptions &o, std::string &error) {
+       size_t colon = v.rfind(':');
+       std::string op;
+       long n = 0;
+       int err = colon == std::string::npos ? 0 : ErrnoNamed(v.substr(colon + 1));
+       if (err == 0 || !WordAndCount(v.substr(0, colon), op, n) || n == 0 ||
+           !OneOf(op, {"open", "write", "flush", "fsync", "rename"})) {
+         error = "--file-fault wants OP:N:ERR, for example write:2:ENOSPC, got '" + v + "'";
+         return false;
+       }
+       o.fileFaultOp = op;
+       o.fileFaultNth = n;
+       o.fileFaultErrno = err;
        return true;
      }},
     {"--help", nullptr, "this text", nullptr},
