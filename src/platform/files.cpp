@@ -1,9 +1,11 @@
 #include "platform/files.h"
 
+#include "platform/file_faults.h"
 #include "platform/files_internal.h"
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,6 +31,11 @@ std::string DefaultSettingsDir() {
 std::string &SettingsDirValue() {
   static std::string dir = DefaultSettingsDir();
   return dir;
+}
+
+bool &SettingsDirNew() {
+  static bool isNew = false;
+  return isNew;
 }
 
 bool IsDirectory(const std::string &path) {
@@ -81,7 +88,8 @@ int OpenRegular(const std::string &path, int flags) {
     SetIoError(5);
     return -1;
   }
-  int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+  int how = (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC;
+  int fd = writing ? FaultOpen(path.c_str(), how, 0666) : open(path.c_str(), how, 0666);
   if (fd < 0) {
     SetIoError(OpenErrorCode(errno, path));
     return -1;
@@ -136,6 +144,47 @@ void SetSettingsDir(const std::string &dir) {
   std::string value = dir.empty() ? DefaultSettingsDir() : dir;
   while (value.size() > 1 && value.back() == '/') value.pop_back();
   SettingsDirValue() = value;
+  struct stat st;
+  SettingsDirNew() = dir.empty() && lstat(value.c_str(), &st) != 0;
+}
+
+bool SettingsDirIsNew() {
+  return SettingsDirNew();
+}
+
+int MakeSettingsDir() {
+  const std::string &dir = SettingsDir();
+  for (size_t p = 1; p <= dir.size(); p++) {
+    if (p < dir.size() && dir[p] != '/') continue;
+    if (::mkdir(dir.substr(0, p).c_str(), 0755) != 0 && errno != EEXIST) return errno;
+  }
+  return IsDirectory(dir) ? 0 : ENOTDIR;
+}
+
+// Where the build puts the shipped files: relative to the installed program, in the source
+// tree (so that a build finds its own before an older installed copy), and installed.
+#ifndef IONVISTA_DATA_FROM_BIN
+#define IONVISTA_DATA_FROM_BIN "../share/ionvista"
+#endif
+#ifndef IONVISTA_DATADIR
+#define IONVISTA_DATADIR ""
+#endif
+#ifndef IONVISTA_SOURCE_DATA
+#define IONVISTA_SOURCE_DATA ""
+#endif
+
+std::string ShippedDataDir() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const std::string beside =
+      n > 0 ? ParentDir(std::string(exe, size_t(n))) + "/" IONVISTA_DATA_FROM_BIN : "";
+  for (const std::string &dir :
+       {beside, std::string(IONVISTA_SOURCE_DATA), std::string(IONVISTA_DATADIR)}) {
+    struct stat st;
+    if (!dir.empty() && stat((dir + "/tipofday.ini").c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      return dir;
+  }
+  return "";
 }
 
 const std::string &SettingsDir() {

@@ -24,6 +24,16 @@ bool IsLocalName(const std::string &dosName);
 // password database when HOME is unset).
 void SetSettingsDir(const std::string &dir);
 const std::string &SettingsDir();
+// True when the settings directory is the default one and was missing when SetSettingsDir
+// chose it: the program's first start for this user.
+bool SettingsDirIsNew();
+// Makes the settings directory and its parents; 0, or the errno of the step that failed.
+int MakeSettingsDir();
+// The host directory that holds the files shipped with the program (tipofday.ini and
+// sample.mas): the data directory beside the running program's own bin directory (also in a
+// staged install), the source tree's data directory, or the one the build installs into,
+// whichever first holds tipofday.ini; empty when none does.
+std::string ShippedDataDir();
 
 // The result of the last failed file operation (0 when all went well); reading it clears
 // it. Codes: 2 file not found, 3 path not found, 5 access denied, 100 read error,

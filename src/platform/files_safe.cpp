@@ -1,5 +1,6 @@
 // The safe rewrite: the new text is written where no name shows it, and takes the old
 // file's place in one rename only when all of it is on the disk.
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/files_internal.h"
 
@@ -72,7 +73,7 @@ int NamedTemporary(const std::string &path, std::string &temp) {
   std::string pattern = TempPrefix(path) + std::string(kRandomChars, 'X');
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
+  int fd = FaultMkostemp(name.data(), O_CLOEXEC);
   if (fd >= 0) temp = name.data();
   return fd;
 }
@@ -89,7 +90,7 @@ bool CopyToNamed(int from, const std::string &path, std::string &temp, int &err)
   ssize_t sent;
   while ((sent = sendfile(to, from, &offset, 1 << 20)) > 0) {
   }
-  bool ok = sent == 0 && fchmod(to, st.st_mode & 07777) == 0 && fsync(to) == 0;
+  bool ok = sent == 0 && fchmod(to, st.st_mode & 07777) == 0 && FaultFsync(to) == 0;
   if (!ok) err = errno;
   if (close(to) != 0 && ok) {
     ok = false;
@@ -130,7 +131,7 @@ void RewriteSafe(TextFile &f) {
   }
   mode_t mode = exists ? old.st_mode & 07777 : NewFileMode();
   std::string temp;
-  int fd = open(ParentDir(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  int fd = FaultOpen(ParentDir(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
     fd = NamedTemporary(path, temp);
   if (fd < 0) {
@@ -147,14 +148,14 @@ void RewriteSafe(TextFile &f) {
 
 // The temporary is removed whenever the new text did not all reach the disk.
 void FinishSafeRewrite(TextFile &f) {
-  bool ok = !f.failed && std::fflush(f.fp) == 0 && fsync(fileno(f.fp)) == 0;
+  bool ok = !f.failed && FaultFflush(f.fp) == 0 && FaultFsync(fileno(f.fp)) == 0;
   int err = errno;
   if (ok && f.tempPath.empty()) ok = NameUnnamed(fileno(f.fp), f.finalPath, f.tempPath, err);
   if (std::fclose(f.fp) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok && rename(f.tempPath.c_str(), f.finalPath.c_str()) != 0) {
+  if (ok && FaultRename(f.tempPath.c_str(), f.finalPath.c_str()) != 0) {
     ok = false;
     err = errno;
   }

@@ -1,4 +1,5 @@
 // Text files: lines end in CR LF when written; LF alone is accepted when read.
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/files_internal.h"
 
@@ -42,8 +43,17 @@ void Close(TextFile &f) {
   }
   if (!f.finalPath.empty()) {
     FinishSafeRewrite(f);
-  } else if (std::fclose(f.fp) != 0 && f.output) {
-    SetIoError(IoCode(errno, 101));
+  } else if (f.output) {
+    // Flushed on its own, so that the last text failing to go out is a flush's failure.
+    bool ok = FaultFflush(f.fp) == 0;
+    int err = errno;
+    if (std::fclose(f.fp) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) SetIoError(IoCode(err, 101));
+  } else {
+    std::fclose(f.fp);
   }
   MarkClosed(f);
 }
@@ -98,7 +108,7 @@ void Write(TextFile &f, const std::string &text) {
     SetIoError(105);
     return;
   }
-  if (std::fwrite(text.data(), 1, text.size(), f.fp) != text.size()) {
+  if (FaultFwrite(text.data(), text.size(), f.fp) != text.size()) {
     f.failed = true;
     SetIoError(IoCode(errno, 101));
   }

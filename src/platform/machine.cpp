@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/core.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/files_internal.h"
 #include "platform/graph.h"
@@ -103,11 +104,12 @@ bool OpenMachine(const MachineOptions &opt, std::string &error, WindowFactory wi
     error = "cannot write the log " + opt.log;
     return false;
   }
-  if (!OpenPort(opt.port, opt.simConversionUs, error)) {
+  if (!OpenPort(opt.port, opt.simConversionUs, error, opt.simFault, opt.simFaultFrom)) {
     CloseLog();
     return false;
   }
   OpenPrinter(opt.printer);
+  SetFileFault(opt.fileFaultOp, opt.fileFaultNth, opt.fileFaultErrno);
   m.window = !headless;
   if (headless) {
     m.backend = MakeHeadlessBackend(script, opt.snapDir, error);

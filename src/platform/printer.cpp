@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include "platform/file_faults.h"
 #include "platform/log.h"
 
 #include <cerrno>
@@ -30,7 +31,7 @@ bool OpenLazily() {
   struct stat st;
   bool device = stat(printerPath.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
   int flags = O_WRONLY | O_CLOEXEC | (device ? 0 : O_CREAT | O_APPEND);
-  printerFd = open(printerPath.c_str(), flags, 0666);
+  printerFd = FaultOpen(printerPath.c_str(), flags, 0666);
   return printerFd >= 0;
 }
 
@@ -52,7 +53,7 @@ int LptWrite(const uint8_t *bytes, size_t n) {
   if (!OpenLazily()) return 5;
   size_t done = 0;
   while (done < n) {
-    ssize_t written = write(printerFd, bytes + done, n - done);
+    ssize_t written = FaultWrite(printerFd, bytes + done, n - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return 101;
     done += static_cast<size_t>(written);

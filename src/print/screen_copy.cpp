@@ -151,4 +151,8 @@ void PrintImage(int x1, int y1, int x2, int y2, double width, double height) {
     Send({Escape, '3', 22, 10});
   }
   Send({Escape, 2});
+  // The last pass is checked by no next one: a printout that did not all go out says so.
+  if (ChannelFailed())
+    Window_(110, 110, 290, 190, 4, "Error!!!", 15, "Printout incomplete", 30, "O'K", 45, true, 1,
+            p.key);
 }

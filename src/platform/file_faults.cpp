@@ -1,0 +1,69 @@
+#include "platform/file_faults.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOps = 5;
+const char *const kOpNames[kOps] = {"open", "write", "flush", "fsync", "rename"};
+
+long counts[kOps] = {};
+int faultOp = -1;
+long faultNth = 0;
+int faultErrno = 0;
+
+// Counts one operation of the kind; true, with errno set, when it is the one that fails.
+bool Fails(FileOp op) {
+  int k = static_cast<int>(op);
+  if (++counts[k] != faultNth || k != faultOp) return false;
+  errno = faultErrno;
+  return true;
+}
+
+} // namespace
+
+void SetFileFault(const std::string &op, long nth, int err) {
+  for (long &c : counts) c = 0;
+  faultOp = -1;
+  for (int k = 0; k < kOps; k++)
+    if (op == kOpNames[k]) faultOp = k;
+  faultNth = nth;
+  faultErrno = err;
+}
+
+long FileOpCount(FileOp op) {
+  return counts[static_cast<int>(op)];
+}
+
+int FaultOpen(const char *path, int flags, mode_t mode) {
+  return Fails(FileOp::Open) ? -1 : open(path, flags, mode);
+}
+
+int FaultMkostemp(char *pattern, int flags) {
+  return Fails(FileOp::Open) ? -1 : mkostemp(pattern, flags);
+}
+
+// Writing nothing cannot fail, so it is no write.
+size_t FaultFwrite(const void *data, size_t n, std::FILE *fp) {
+  return n > 0 && Fails(FileOp::Write) ? 0 : std::fwrite(data, 1, n, fp);
+}
+
+ssize_t FaultWrite(int fd, const void *data, size_t n) {
+  return n > 0 && Fails(FileOp::Write) ? -1 : write(fd, data, n);
+}
+
+int FaultFflush(std::FILE *fp) {
+  return Fails(FileOp::Flush) ? EOF : std::fflush(fp);
+}
+
+int FaultFsync(int fd) {
+  return Fails(FileOp::Fsync) ? -1 : fsync(fd);
+}
+
+int FaultRename(const char *from, const char *to) {
+  return Fails(FileOp::Rename) ? -1 : rename(from, to);
+}
