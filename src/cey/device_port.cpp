@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/port.h"
 #include "platform/runtime.h"
+#include "platform/scan_codes.h"
 #include "platform/sound_time.h"
 #include "state/state.h"
 
@@ -100,6 +101,19 @@ int StatusNibble(uint8_t s) {
   return s - 135;
 }
 
+// Every answer of the board has bit 7 and bits 0-2 high; any other byte carries no nibble,
+// and taken for one it would make a reading beyond the 12 bits.
+bool BoardAnswer(uint8_t s) {
+  return (s & 0x87) == 0x87;
+}
+
+// A conversion that failed reads 0. A Backspace waiting then abandons the point, so that the
+// run stops at once instead of the out-of-range warning taking the key as its answer.
+int FailedConversion(bool &abandoned) {
+  abandoned = KeyPressed() && (LastScanCode() & 0x7F) == ScanBksp;
+  return 0;
+}
+
 struct DemoLine {
   double centre, sharpness, amplitude;
 };
@@ -133,17 +147,22 @@ int ReadADC(int point, bool &abandoned) {
       return 0;
     }
     if (PortIn(PortStatus) >= 0x87) break;
-    if (ClockMicros() - started >= ConversionTimeoutUs) return 0;
+    if (ClockMicros() - started >= ConversionTimeoutUs) return FailedConversion(abandoned);
   }
-  int hi = StatusNibble(PortIn(PortStatus)) * 32;
+  uint8_t high = PortIn(PortStatus);
   BusyDelay(1);
   PortOut(PortControl, 0x0F);
   BusyDelay(1);
-  int mid = StatusNibble(PortIn(PortStatus)) * 2;
+  uint8_t middle = PortIn(PortStatus);
   BusyDelay(1);
   PortOut(PortControl, 0x0E);
   BusyDelay(1);
-  int lo = static_cast<uint16_t>(StatusNibble(PortIn(PortStatus))) >> 3;
+  uint8_t low = PortIn(PortStatus);
+  if (!BoardAnswer(high) || !BoardAnswer(middle) || !BoardAnswer(low))
+    return FailedConversion(abandoned);
+  int hi = StatusNibble(high) * 32;
+  int mid = StatusNibble(middle) * 2;
+  int lo = static_cast<uint16_t>(StatusNibble(low)) >> 3;
   return hi + mid + lo;
 }
 

@@ -141,7 +141,11 @@ bool Run(CurveState &cs, bool backward, bool resume) {
     // Set after the point: a run's first point keeps the direction it found.
     cs.ScanDir = backward ? -1 : 1;
     cs.ScanPos += cs.ScanDir;
-    if (!ReadRunKeys(cs, backward)) return false;
+    if (!ReadRunKeys(cs, backward)) {
+      // A point Backspace abandoned holds nothing of this scan: going on measures it.
+      if ((cs.ScanCode & 0x7F) == ScanBksp && st.c[p].i == 0) cs.ScanPos = p;
+      return false;
+    }
   }
   EndOfScan(cs);
   return true;

@@ -53,24 +53,31 @@ void PpdevOut(uint16_t port, uint8_t value) {
 
 // A failed read looks like a board that never finishes a conversion.
 uint8_t PpdevIn(uint16_t port) {
-  unsigned char byte = 0x7F;
-  if (ppdevFd >= 0 && port == PortStatus && ioctl(ppdevFd, PPRSTATUS, &byte) < 0) byte = 0x7F;
+  unsigned char byte = PortUnattached;
+  if (ppdevFd >= 0 && port == PortStatus && ioctl(ppdevFd, PPRSTATUS, &byte) < 0)
+    byte = PortUnattached;
   return byte;
 }
 
 } // namespace
 
-bool OpenPort(const std::string &choice, int simConversionUs, std::string &error) {
+bool OpenPort(const std::string &choice, int simConversionUs, std::string &error,
+              const std::string &simFault, long simFaultFrom) {
   bool ppdev = choice == "ppdev" || (choice.starts_with("ppdev:") && choice.size() > 6);
   if (choice != "none" && choice != "sim" && !ppdev) {
     error = "unknown port '" + choice + "': use none, sim or ppdev[:DEVICE]";
+    return false;
+  }
+  SimFault fault;
+  if (!SimFaultNamed(simFault, fault)) {
+    error = "unknown board fault '" + simFault + "': use stuck-busy, no-answer or random-bits";
     return false;
   }
   ClosePort();
   if (choice == "sim") {
     kind = PortKind::Sim;
     unavailable.clear();
-    SimBoardReset(simConversionUs);
+    SimBoardReset(simConversionUs, fault, simFaultFrom);
   } else if (ppdev) {
     kind = PortKind::Ppdev;
     OpenPpdev(choice == "ppdev" ? "/dev/parport0" : choice.substr(6));
@@ -102,7 +109,7 @@ void PortOut(uint16_t port, uint8_t value) {
 }
 
 uint8_t PortIn(uint16_t port) {
-  uint8_t value = 0x7F;
+  uint8_t value = PortUnattached;
   if (kind == PortKind::Sim) value = port == PortStatus ? SimBoardStatus() : 0xFF;
   if (kind == PortKind::Ppdev) value = PpdevIn(port);
   if (LogActive()) LogRead("in " + Hex(port, 3) + " " + Hex(value, 2));

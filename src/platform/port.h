@@ -8,6 +8,9 @@
 constexpr uint16_t PortData = 0x378;    // written: the DAC's bytes
 constexpr uint16_t PortStatus = 0x379;  // read: conversion done (bit 7) and a nibble (bits 3-6)
 constexpr uint16_t PortControl = 0x37A; // written: the latch and conversion strobes
+// The status register of a port with nothing attached: its inputs float high, and bit 7,
+// which the port inverts, reads low, so that a conversion never seems done.
+constexpr uint8_t PortUnattached = 0x7F;
 
 void PortOut(uint16_t port, uint8_t value);
 uint8_t PortIn(uint16_t port);
@@ -18,6 +21,9 @@ void BusyDelay(int ms);
 bool PortAvailable(std::string &why);
 
 // choice: "none", "sim" or "ppdev[:DEVICE]". A ppdev device that cannot be opened is not an
-// error here: PortAvailable then says why. false only for a choice that names no backend.
-bool OpenPort(const std::string &choice, int simConversionUs, std::string &error);
+// error here: PortAvailable then says why. false only for a choice that names no backend or
+// a simulated fault that names none. The simulated board fails as simFault ("stuck-busy",
+// "no-answer", "random-bits"; "" for a sound board) from its conversion simFaultFrom on.
+bool OpenPort(const std::string &choice, int simConversionUs, std::string &error,
+              const std::string &simFault = "", long simFaultFrom = 1);
 void ClosePort();
