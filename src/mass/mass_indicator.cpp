@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -57,6 +58,8 @@ std::string ParseDataLine(const std::string &line, int prev, CalibrationPoint &p
   long k = w.size() >= 2 ? ValInt(w[0], codeK) : 0;
   double v = w.size() >= 2 ? Val(w[1], codeV) : 0;
   if (codeK != 0 || codeV != 0) return "mass number and value expected";
+  // The points between two such values would overflow to infinities.
+  if (std::fabs(v) > FLT_MAX) return "value beyond 3.4E+38";
   if (k < 1 || k > n__) return "mass number outside 1.." + std::to_string(n__);
   if (k <= prev) return "mass numbers must increase";
   p.k = static_cast<int>(k);

@@ -140,6 +140,9 @@ TEST_F(MassIndicatorFiles, MalformedFilesAreRefusedWithTheirLine) {
       {"1000\r\n10 x\r\n40 6\r\n", "Line 2: mass number and value expected"},
       {"1000\r\n10.5 3\r\n40 6\r\n", "Line 2: mass number and value expected"},
       {"1000\r\n10 3\r\n40 1e999\r\n", "Line 3: mass number and value expected"},
+      // the points between them would be infinities
+      {"1000\r\n1 1e308\r\n4 1e308\r\n", "Line 2: value beyond 3.4E+38"},
+      {"1000\r\n10 3\r\n40 -4e38\r\n", "Line 3: value beyond 3.4E+38"},
       {"1000\r\n0 3\r\n40 6\r\n", "Line 2: mass number outside 1..4096"},
       {"1000\r\n10 3\r\n4097 6\r\n", "Line 3: mass number outside 1..4096"},
       {"1000\r\n40 3\r\n10 6\r\n", "Line 3: mass numbers must increase"},

@@ -201,6 +201,22 @@ TEST(Runner, BadScriptsAndOptionsAreRefused) {
   }
 }
 
+TEST(Runner, BadScriptTextIsRefusedAtItsLine) {
+  struct Case {
+    std::string script, error;
+  } cases[] = {// a lone code 0 would make the next key an extended one
+               {std::string("\"a\0b\" Enter", 11), "key script line 1: text holds a NUL character"},
+               {"\"two\nlines\"\nEnterr", "key script line 3: unknown token 'Enterr'"}};
+  MachineOptions opt;
+  opt.headless = true;
+  for (const Case &c : cases) {
+    opt.keysText = c.script;
+    std::string error;
+    EXPECT_FALSE(OpenMachine(opt, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 // The program itself, as a user starts it.
 int RunCommand(const std::string &command, std::string &output) {
   FILE *p = popen((command + " 2>&1").c_str(), "r");

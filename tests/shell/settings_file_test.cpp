@@ -324,6 +324,25 @@ TEST_F(SettingsFile, ARealBeyondTheSingleRangeKeepsThePreviousValue) {
   EXPECT_EQ(lines[22], " 0.00000000000000E+0000  2.50000000000000E+0000");
 }
 
+// A real whose 23-character form would round beyond the double range keeps the previous value,
+// so that the file written next reads back whole; the largest form that can be read is taken.
+TEST_F(SettingsFile, ARealWhoseWrittenFormCannotBeReadKeepsThePreviousValue) {
+  EXPECT_EQ(RunProgram(kYesThenMenu, WithSettings("")), 3);
+  const double scale = st.Scale, b = st.BCalc;
+  MachineOptions opt = WithSettings(SettingsText(
+      {{6, "-1.79769313486231E+0308 1.7976931348623157E+308"}, {19, "1.7976931348623157E+308"}}));
+  EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
+  EXPECT_EQ(st.ACalc, -1.79769313486231E+308);
+  EXPECT_EQ(st.BCalc, b);
+  EXPECT_EQ(st.Scale, scale);
+  IniFile(1);
+  const std::vector<std::string> written = SettingsLines(opt);
+  EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
+  IniFile(1);
+  EXPECT_EQ(SettingsLines(opt), written);
+  EXPECT_EQ(st.ACalc, -1.79769313486231E+308);
+}
+
 // Sub-scans and cycles are counts the scan's arrays hold: the reader keeps them in 1..32.
 TEST_F(SettingsFile, SubscansAndCyclesAreKeptWithinWhatAScanHolds) {
   struct Case {

@@ -1,5 +1,6 @@
 #include "platform/headless/key_script.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/keyboard.h"
@@ -77,8 +78,11 @@ bool ParseKeyScript(const std::string &text, std::vector<ScriptToken> &out, std:
     if (ch == '"') {
       size_t end = text.find('"', i + 1);
       if (end == std::string::npos) return fail("unterminated text");
-      for (unsigned char code : cp866(text.substr(i + 1, end - i - 1)))
-        out.push_back(Character(code));
+      const std::string typed = text.substr(i + 1, end - i - 1);
+      // A key of code 0 alone would take the next key's code for an extended one.
+      if (typed.find('\0') != std::string::npos) return fail("text holds a NUL character");
+      for (unsigned char code : cp866(typed)) out.push_back(Character(code));
+      line += static_cast<int>(std::count(typed.begin(), typed.end(), '\n'));
       i = end + 1;
       continue;
     }
