@@ -2,7 +2,8 @@
 # installed when neither is there (a gnuplot with a display serves the tests as well).
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-data hershey-fonts-data \
             googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy python3-scipy \
-            gnuplot-nox,gnuplot-qt,gnuplot-x11
+            gnuplot-nox,gnuplot-qt,gnuplot-x11 clang libclang-rt-dev \
+            dpkg-dev desktop-file-utils groff-base man-db
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # CMake's own makes run under this one: no "Entering directory" lines from them.
@@ -11,7 +12,8 @@ MAKEFLAGS += --no-print-directory
 WERROR ?= OFF
 CMAKE_OPTIONS := -DIONVISTA_WERROR=$(WERROR)
 
-.PHONY: all deps configure build build-program build-san build-headless run test bench monkey clean
+.PHONY: all deps configure build build-program build-san build-headless run test bench monkey fuzz \
+        install package clean
 
 all: build
 
@@ -65,5 +67,27 @@ monkey: configure
 	cmake --build build -j $(JOBS) --target monkey ionvista
 	./build/monkey --keys $(KEYS) --per-seed $(PER_SEED) $(if $(SEEDS),--seeds $(SEEDS)) -j $(JOBS)
 
+# The readers' fuzz targets (libFuzzer, Debian's clang), all at once for SECONDS each on their
+# seed corpora, then each on a 1 MiB input; executions per target, and every finding in
+# build-fuzz/fuzz-findings/.
+SECONDS ?= 30
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DIONVISTA_FUZZ=ON -DIONVISTA_WINDOW=OFF $(CMAKE_OPTIONS) >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	tests/fuzz/run.sh build-fuzz $(SECONDS)
+
+# The program, its data, manual page and menu entry under PREFIX (DESTDIR stages them).
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  $(CMAKE_OPTIONS) >/dev/null
+	cmake --build build -j $(JOBS) --target ionvista ionvista-escp2png shipped_files
+	$(if $(DESTDIR),DESTDIR=$(DESTDIR),$(SUDO)) cmake --install build
+
+# The Debian package, build/ionvista_VERSION_ARCH.deb (sudo apt-get install ./build/ionvista_*.deb).
+package: build
+	cd build && cpack -G DEB
+
 clean:
-	rm -rf build build-san build-headless
+	rm -rf build build-san build-headless build-fuzz

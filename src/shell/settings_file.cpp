@@ -141,9 +141,12 @@ void Take(const ReadLine &line, size_t, Switch f) {
 void Take(const ReadLine &line, size_t, Letter f) {
   if (line.present && !line.text.empty()) f.v = line.text[0];
 }
+// A value so near the end of the double range that its 23-character form rounds beyond it is
+// not taken: the file written from it could not be read back.
 void TakeReal(const ReadLine &line, size_t k, double &v) {
   int code = 1;
   double r = k < line.words.size() ? Val(line.words[k], code) : 0;
+  if (code == 0) Val(FormatSci(r), code);
   if (code == 0) v = r;
 }
 void Take(const ReadLine &line, size_t k, Real f) {

@@ -1,6 +1,9 @@
 // Start-up, the main menu bar and the end of the program.
 #include "shell/startup.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "cey/device_port.h"
 #include "cey/scan_panel.h"
 #include "files/file_menu.h"
@@ -50,6 +53,59 @@ void PaintBackground() {
   SetFillStyle(Random(10), 8);
   Bar(0, 0, GetMaxX(), GetMaxY());
   SetFillStyle(st.FillInfo.Pattern, st.FillInfo.Color);
+}
+
+// A shipped file's bytes into the settings directory; false when they did not all arrive.
+bool CopyShipped(const std::string &dir, const std::string &name) {
+  if (dir.empty()) return false;
+  BinFile from;
+  Assign(from, dir + "/" + name);
+  Reset(from);
+  if (IOResult() != 0) return false;
+  std::string bytes(static_cast<size_t>(FileSize(from)), '\0');
+  bytes.resize(BlockRead(from, bytes.data(), bytes.size()));
+  Close(from);
+  if (IOResult() != 0) return false;
+  TextFile to;
+  Assign(to, SettingsDirName + name);
+  RewriteSafe(to);
+  Write(to, bytes);
+  Close(to);
+  return IOResult() == 0;
+}
+
+bool WriteDefaultSettings() {
+  TextFile file;
+  Assign(file, SettingsDirName + std::string("ionvista.ini"));
+  RewriteSafe(file);
+  WriteSettings(file);
+  Close(file);
+  return IOResult() == 0;
+}
+
+// The first start for this user: the settings directory with the shipped tips and sample
+// indicator file and a settings file of the defaults in force, said in one line on standard
+// error; true when the directory was made. One that cannot be made leaves the program as
+// without a settings file.
+bool FirstStart() {
+  if (!SettingsDirIsNew()) return false;
+  const char *dir = SettingsDir().c_str();
+  if (int err = MakeSettingsDir()) {
+    std::fprintf(
+        stderr,
+        "ionvista: cannot create the settings directory %s (%s); going on without settings\n", dir,
+        std::strerror(err));
+    return false;
+  }
+  const std::string shipped = ShippedDataDir();
+  std::string made, missed;
+  for (const char *name : {"tipofday.ini", "sample.mas"})
+    (CopyShipped(shipped, name) ? made : missed) += std::string(" ") + name;
+  (WriteDefaultSettings() ? made : missed) += " ionvista.ini";
+  std::fprintf(stderr, "ionvista: first start: made the settings directory %s with%s%s%s\n", dir,
+               made.empty() ? " nothing" : made.c_str(), missed.empty() ? "" : "; without",
+               missed.c_str());
+  return true;
 }
 
 void OfferSettings() {
@@ -132,7 +188,8 @@ void IonVista() {
   SetUpPoints();
   PaintBackground();
   Umolchanie();
-  OfferSettings();
+  // The settings file just made holds the defaults already in force: nothing to offer.
+  if (!FirstStart()) OfferSettings();
   WorkFrame();
   st.DevicePresent = InitDevice();
   Tips(1, "");

@@ -1,5 +1,5 @@
-// The command line: the README lists exactly what --help prints, and every option the
-// usage text names is one the parser knows.
+// The command line: the README lists exactly what --help prints, the manual page describes
+// the same options, and every option the usage text names is one the parser knows.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +31,62 @@ std::string ReadmeUsage() {
 
 TEST(Options, TheReadmeListsWhatHelpPrints) {
   EXPECT_EQ(ReadmeUsage(), UsageText());
+}
+
+// The options of the usage text as they stand in its first column: "--keys FILE".
+std::vector<std::string> UsageSynopses() {
+  std::istringstream usage(UsageText());
+  std::vector<std::string> synopses;
+  for (std::string line; std::getline(usage, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    std::string synopsis = line.substr(2, 30);
+    synopsis.erase(synopsis.find_last_not_of(' ') + 1);
+    synopses.push_back(synopsis);
+  }
+  return synopses;
+}
+
+// A roff macro line's arguments run together, as man shows them ("\-" a hyphen, "\(dq" a
+// double quote, font changes dropped).
+std::string RoffText(const std::string &line) {
+  std::string text;
+  bool quoted = false;
+  for (size_t k = line.find(' ') + 1; k < line.size(); k++) {
+    if (line[k] == '"') {
+      quoted = !quoted;
+    } else if (line.compare(k, 2, "\\-") == 0) {
+      text += '-';
+      k++;
+    } else if (line.compare(k, 4, "\\(dq") == 0) {
+      text += '"';
+      k += 3;
+    } else if (line.compare(k, 2, "\\f") == 0) {
+      k += 2;
+    } else if (line[k] != ' ' || quoted) {
+      text += line[k];
+    }
+  }
+  return text;
+}
+
+// The tags of the OPTIONS section of the manual page: the line after each ".TP".
+std::vector<std::string> ManualSynopses() {
+  std::ifstream in(IONVISTA_TEST_DATA "/../docs/ionvista.1");
+  std::vector<std::string> synopses;
+  bool inSection = false, tag = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".SH ", 0) == 0) inSection = line == ".SH OPTIONS";
+    if (!inSection) continue;
+    if (tag) synopses.push_back(RoffText(line));
+    tag = line == ".TP";
+  }
+  return synopses;
+}
+
+TEST(Options, TheManualPageDescribesTheOptionsOfHelp) {
+  const std::vector<std::string> usage = UsageSynopses();
+  EXPECT_GE(usage.size(), 15u);
+  EXPECT_EQ(ManualSynopses(), usage);
 }
 
 TEST(Options, EveryOptionOfTheUsageTextIsParsed) {
