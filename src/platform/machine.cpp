@@ -80,11 +80,6 @@ static void StartProgramState() {
   RandSeed = 0;
 }
 
-static void MakeDirs(const std::string &dir) {
-  for (size_t p = 1; p <= dir.size(); p++)
-    if (p == dir.size() || dir[p] == '/') ::mkdir(dir.substr(0, p).c_str(), 0755);
-}
-
 bool OpenMachine(const MachineOptions &opt, std::string &error, WindowFactory window) {
   MachineCore &m = Core();
   if (m.open) CloseMachine();
@@ -99,7 +94,6 @@ bool OpenMachine(const MachineOptions &opt, std::string &error, WindowFactory wi
   std::string script;
   if (headless && !ReadScript(opt, script, error)) return false;
   SetSettingsDir(opt.settingsDir);
-  MakeDirs(SettingsDir());
   if (!OpenLog(opt.log)) {
     error = "cannot write the log " + opt.log;
     return false;

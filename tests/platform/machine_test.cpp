@@ -64,7 +64,8 @@ private:
   std::optional<std::string> old_;
 };
 
-TEST(SettingsDir, ByDefaultLiesUnderTheHomeAndIsMadeOnOpening) {
+// Opening the machine makes nothing: the first start of the program makes the directory.
+TEST(SettingsDir, ByDefaultLiesUnderTheHomeAndIsNotMadeOnOpening) {
   const std::string home = FreshDir("home");
   EnvVar env("HOME", home.c_str());
   MachineOptions opt;
@@ -76,8 +77,8 @@ TEST(SettingsDir, ByDefaultLiesUnderTheHomeAndIsMadeOnOpening) {
   ASSERT_TRUE(OpenMachine(opt, error)) << error;
   const std::string dir = home + "/.config/ionvista";
   EXPECT_EQ(SettingsDir(), dir);
-  struct stat st;
-  EXPECT_TRUE(stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << dir << " not made";
+  EXPECT_TRUE(SettingsDirIsNew());
+  EXPECT_TRUE(DirEntries(home).empty());
   EXPECT_EQ(HostPath("C:\\Tools\\IonVista\\ionvista.ini"), dir + "/ionvista.ini");
   CloseMachine();
 }

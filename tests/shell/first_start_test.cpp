@@ -133,8 +133,7 @@ TEST(FirstStart, AGivenSettingsDirectoryGetsNothing) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(kNoBoardThenQuit, opt), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_TRUE(DirEntries(opt.settingsDir).empty());
-  EXPECT_EQ(DirEntries(home), std::set<std::string>{"chosen"});
+  EXPECT_TRUE(DirEntries(home).empty());
 }
 
 // A home that is a file: no directory can be made under it, whoever runs the test.
