@@ -151,19 +151,21 @@ struct Rect {
   int x1, y1, x2, y2;
 };
 
+// Without branches: the rectangles of a redraw meet one another at random.
 bool Meets(const Rect &a, const Rect &b) {
-  return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+  return (a.x1 <= b.x2) & (b.x1 <= a.x2) & (a.y1 <= b.y2) & (b.y1 <= a.y2);
 }
 
 bool Within(const Rect &a, const Rect &b) {
-  return a.x1 >= b.x1 && a.x2 <= b.x2 && a.y1 >= b.y1 && a.y2 <= b.y2;
+  return (a.x1 >= b.x1) & (a.x2 <= b.x2) & (a.y1 >= b.y1) & (a.y2 <= b.y2);
 }
 
 constexpr Rect BoxRect{BoxLeft, BoxTop, BoxRight, BoxBottom};
 
-// The rectangle a line of text covers when drawn at (x, y) with the settings ts.
+// The rectangle a line of text covers when drawn at (x, y) with the settings ts, in the upright
+// 8 x 8 font of a box that can be changed in place.
 Rect TextRect(int x, int y, const std::string &text, const TextSettingsType &ts) {
-  const int w = TextWidth(text), h = TextHeight(text);
+  const int w = 8 * int(text.size()), h = 8;
   const int left = ts.Horiz == LeftText ? x : ts.Horiz == RightText ? x - w + 1 : x - w / 2;
   const int top = ts.Vert == TopText ? y : ts.Vert == BottomText ? y - h + 1 : y - h / 2;
   return {left, top, left + w - 1, top + h - 1};
@@ -177,9 +179,10 @@ struct BoxPicture {
   int lineFrom = 0, lineTo = 0; // the fitted line's rows at the box's left and right
   bool delayNote = false;
   std::string times;
-  // The numbers the texts are written from.
+  // The numbers the texts and the markers' columns are worked out from.
   int hi = 0, lo = 0;
   double timeValues[3]{};
+  int t[MaxSubscans + 1]{};
 };
 
 bool SamePicture(const BoxPicture &a, const BoxPicture &b) {
@@ -239,8 +242,37 @@ Rect TimesRect(const BoxPicture &p, const TextSettingsType &ts) {
   return TextRect(242, 100, p.times, ts);
 }
 
+constexpr int LineRight = 368; // the fitted line runs from the box's left edge to here
+
 Rect LineRect(const BoxPicture &p) {
-  return {BoxLeft, std::min(p.lineFrom, p.lineTo), 368, std::max(p.lineFrom, p.lineTo)};
+  return {BoxLeft, std::min(p.lineFrom, p.lineTo), LineRight, std::max(p.lineFrom, p.lineTo)};
+}
+
+// The line inside the box falls less than a column per column: its pixel in each column lies
+// on the row nearest the exact line, so the columns x1..x2 hold it between the rows rounded
+// down and up from the line's exact rows at x1 and x2.
+Rect LineColumns(const BoxPicture &p, int x1, int x2) {
+  constexpr int Across = LineRight - BoxLeft;
+  const auto exact = [&](int x) {
+    return p.lineFrom * Across + (x - BoxLeft) * (p.lineTo - p.lineFrom);
+  };
+  const auto down = [](int v) { return v >= 0 ? v / Across : -((-v + Across - 1) / Across); };
+  const auto up = [&](int v) { return -down(-v); };
+  const int a = exact(x1), b = exact(x2);
+  return {x1, down(std::min(a, b)), x2, up(std::max(a, b))};
+}
+
+// Rectangles that hold all the line's pixels: the one round it, or where it reaches the rows
+// of the box's texts (above headingsBottom or below textsTop), a few that are a few rows tall
+// each, so that clearing under them leaves most characters alone.
+int LinePieces(const BoxPicture &p, int headingsBottom, int textsTop, Rect (&pieces)[8]) {
+  const Rect round = LineRect(p);
+  const bool clear = round.y1 > headingsBottom && round.y2 < textsTop;
+  const int n = clear ? 1 : std::min(8, 1 + std::abs(p.lineTo - p.lineFrom) / 4);
+  constexpr int Columns = LineRight - BoxLeft + 1;
+  for (int j = 0; j < n; j++)
+    pieces[j] = LineColumns(p, BoxLeft + Columns * j / n, BoxLeft + Columns * (j + 1) / n - 1);
+  return n;
 }
 
 // Whether a picture drawn with these settings can be changed in place: single-pixel markers
@@ -280,7 +312,7 @@ void DrawWholeBox(const BoxPicture &p) {
     PutPixel(p.x[k], p.y[k], 15);
   }
   MoveTo(BoxLeft, p.lineFrom);
-  LineTo(368, p.lineTo);
+  LineTo(LineRight, p.lineTo);
   if (p.delayNote) OutTextXY(242, 90, DelayNote());
   OutTextXY(242, 100, p.times);
 }
@@ -296,38 +328,43 @@ void PaintBoxBackground(const Rect &r) {
   if (r.y2 == BoxBottom) Bar(r.x1, BoxBottom, r.x2, BoxBottom);
 }
 
-// The parts of the box a redraw has painted over: the old and the new line and markers, and
-// at most two rectangles of each heading line.
+// What a redraw has painted over where the box's texts lie: only the rows of the heading lines
+// and of the texts below the plot can need a text drawn again. With the rectangle round them
+// all, which most tests need go no further than.
 struct Painted {
-  Rect rects[2 * MaxSubscans + 8];
-  int count = 0;
+  Painted(int headingsBottom, int textsTop) : headingsBottom(headingsBottom), textsTop(textsTop) {}
 
-  const Rect &Add(const Rect &r) { return rects[count++] = r; }
+  int headingsBottom, textsTop;
+  Rect rects[2 * MaxSubscans + 2 * 8 + 6 + 3 * 8];
+  int count = 0;
+  Rect all{BoxRight, BoxBottom, BoxLeft, BoxTop};
+
+  Rect Add(const Rect &r) {
+    if (r.y1 > headingsBottom && r.y2 < textsTop) return r;
+    all = {std::min(all.x1, r.x1), std::min(all.y1, r.y1), std::max(all.x2, r.x2),
+           std::max(all.y2, r.y2)};
+    return rects[count++] = r;
+  }
   bool Meet(const Rect &r) const {
-    for (int k = 0; k < count; k++)
-      if (Meets(rects[k], r)) return true;
-    return false;
+    if (!Meets(all, r)) return false;
+    bool met = false;
+    for (int k = 0; k < count; k++) met |= Meets(rects[k], r);
+    return met;
   }
 };
 
-// Turns the old picture into the new one: the background is restored under the old line, the
-// old markers and the characters that changed, and whatever lies on it there is drawn again
-// in the order of a whole redraw, so that the same pixels result.
-void RedrawChangedParts(const BoxPicture &old, const BoxPicture &now, const BoxSettings &s) {
-  FillSettingsType fill;
-  GetFillSettings(fill);
-  Painted cleared;
-  PaintBoxBackground(cleared.Add(LineRect(old)));
-  for (int k = 1; k <= old.n; k++) {
-    PutPixel(old.x[k], old.y[k], 0);
-    cleared.Add({old.x[k], old.y[k], old.x[k], old.y[k]});
-  }
+bool SameMarker(const BoxPicture &a, const BoxPicture &b, int k) {
+  return (k <= a.n) & (k <= b.n) & (a.x[k] == b.x[k]) & (a.y[k] == b.y[k]);
+}
+
+// The heading characters that differ from the old picture's go back to the background.
+void ClearChangedHeadings(const BoxPicture &old, const BoxPicture &now, Painted &painted) {
   for (int line = 0; line < 3; line++) {
     const std::string &was = old.heading[line], &is = now.heading[line];
     const Rect r = HeadingRect(line, is);
     if (was.size() != is.size()) {
-      PaintBoxBackground(cleared.Add(HeadingRect(line, was)));
-      PaintBoxBackground(cleared.Add(r));
+      PaintBoxBackground(painted.Add(HeadingRect(line, was)));
+      PaintBoxBackground(painted.Add(r));
       continue;
     }
     const auto differ = std::mismatch(was.begin(), was.end(), is.begin());
@@ -335,42 +372,75 @@ void RedrawChangedParts(const BoxPicture &old, const BoxPicture &now, const BoxS
     const int first = int(differ.first - was.begin());
     const int last =
         int(std::mismatch(was.rbegin(), was.rend(), is.rbegin()).first.base() - was.begin()) - 1;
-    PaintBoxBackground(cleared.Add({r.x1 + 8 * first, r.y1, r.x1 + 8 * last + 7, r.y2}));
+    PaintBoxBackground(painted.Add({r.x1 + 8 * first, r.y1, r.x1 + 8 * last + 7, r.y2}));
   }
-  // Every character with a cleared pixel is drawn again, then every marker and the line.
+}
+
+// Every heading character with a pixel painted over is drawn again; the runs drawn join what
+// is painted.
+void RedrawPaintedCharacters(const BoxPicture &now, const BoxSettings &s, Painted &painted) {
   SetTextJustify(LeftText, TopText);
+  Rect redrawn[3 * 8];
+  int runs = 0;
   for (int line = 0; line < 3; line++) {
     const std::string &text = now.heading[line];
     const Rect r = HeadingRect(line, text);
+    if (!Meets(painted.all, r)) continue;
     uint32_t chars = 0; // the heading lies in the box: at most 16 characters
-    for (int k = 0; k < cleared.count; k++) {
-      const Rect &c = cleared.rects[k];
-      if (!Meets(c, r)) continue;
-      for (int j = (std::max(c.x1, r.x1) - r.x1) / 8; j <= (std::min(c.x2, r.x2) - r.x1) / 8; j++)
-        chars |= 1u << j;
+    for (int k = 0; k < painted.count; k++) {
+      const Rect &c = painted.rects[k];
+      // The characters from first to last, or none; without a branch, as rectangles meet the
+      // heading at random.
+      const int first = (std::max(c.x1, r.x1) - r.x1) >> 3,
+                last = (std::min(c.x2, r.x2) - r.x1) >> 3;
+      const uint32_t span = (2u << std::clamp(last, 0, 30)) - (1u << std::clamp(first, 0, 30));
+      chars |= span & (0u - uint32_t(Meets(c, r)));
     }
     for (int j = 0; chars >> j; j++) {
       if (!(chars >> j & 1)) continue;
       int run = 1;
       while (chars >> (j + run) & 1) run++;
       OutTextXY(r.x1 + 8 * j, r.y1, text.substr(j, run));
+      redrawn[runs++] = {r.x1 + 8 * j, r.y1, r.x1 + 8 * (j + run) - 1, r.y2};
       j += run;
     }
   }
   SetTextJustify(s.text.Horiz, s.text.Vert);
+  for (int k = 0; k < runs; k++) painted.Add(redrawn[k]);
+}
+
+// Turns the old picture into the new one in the order of a whole redraw, so that the same
+// pixels result: the background comes back under the old line, the markers that moved and the
+// heading characters that changed; the characters painted over are drawn again, then every
+// marker, the new line, and the texts below the plot where anything was painted over them.
+void RedrawChangedParts(const BoxPicture &old, const BoxPicture &now, const BoxSettings &s) {
+  const Rect times = TimesRect(now, s.text), note = DelayNoteRect(s.text);
+  Painted painted{HeadingRect(2, now.heading[2]).y2,
+                  now.delayNote ? std::min(times.y1, note.y1) : times.y1};
+  FillSettingsType fill;
+  GetFillSettings(fill);
+  Rect pieces[8];
+  for (int j = 0, n = LinePieces(old, painted.headingsBottom, painted.textsTop, pieces); j < n; j++)
+    PaintBoxBackground(painted.Add(pieces[j]));
+  for (int k = 1; k <= old.n; k++) {
+    if (SameMarker(old, now, k)) continue;
+    PutPixel(old.x[k], old.y[k], 0);
+    painted.Add({old.x[k], old.y[k], old.x[k], old.y[k]});
+  }
+  ClearChangedHeadings(old, now, painted);
+  RedrawPaintedCharacters(now, s, painted);
   SetFillStyle(fill.Pattern, fill.Color);
-  // A marker of radius 0 is its pixel, which the white dot covers.
+  // A marker of radius 0 is its pixel, which the white dot covers; one that stayed may have
+  // been cleared with the old line.
   for (int k = 1; k <= now.n; k++) {
     PutPixel(now.x[k], now.y[k], 15);
-    cleared.Add({now.x[k], now.y[k], now.x[k], now.y[k]});
+    painted.Add({now.x[k], now.y[k], now.x[k], now.y[k]});
   }
   MoveTo(BoxLeft, now.lineFrom);
-  LineTo(368, now.lineTo);
-  cleared.Add(LineRect(now));
-  // The texts below the plot lie over it: drawn again wherever it changed.
-  if (!cleared.Meet(TimesRect(now, s.text)) &&
-      !(now.delayNote && cleared.Meet(DelayNoteRect(s.text))))
-    return;
+  LineTo(LineRight, now.lineTo);
+  for (int j = 0, n = LinePieces(now, painted.headingsBottom, painted.textsTop, pieces); j < n; j++)
+    painted.Add(pieces[j]);
+  if (!painted.Meet(times) && !(now.delayNote && painted.Meet(note))) return;
   if (now.delayNote) OutTextXY(242, 90, DelayNote());
   OutTextXY(242, 100, now.times);
 }
@@ -391,8 +461,9 @@ void BoxTexts(BoxPicture &p, int hi, int lo, const double (&times)[3]) {
     p.heading[2] = shown.heading[2];
   } else {
     double relative = hi != 0 ? double(hi - lo) / hi * 50 : 0;
-    p.heading[1] = relativeLabel + FormatFixed(relative, 4, 2) + "%";
-    p.heading[2] = absoluteLabel + FormatInt(hi - lo, 3);
+    // Built in place: they change at nearly every point.
+    p.heading[1].assign(relativeLabel).append(FormatFixed(relative, 4, 2)).push_back('%');
+    p.heading[2].assign(absoluteLabel).append(FormatInt(hi - lo, 3));
   }
   if (!first && std::equal(times, times + 3, shown.timeValues))
     p.times = shown.times;
@@ -419,10 +490,14 @@ void SubscanWindow(PointWork &w) {
   const double times[3] = {w.T[1], w.T[w.n / 2], w.T[w.n]};
   BoxTexts(p, hi, lo, times);
   p.n = w.n;
-  for (int k = 1; k <= w.n; k++) {
-    p.x[k] = BoxLeft + ToPixel(double(w.t[k]) / tn * 128);
-    p.y[k] = BoxRow(w.reading[k], lo, span);
-  }
+  std::copy(w.t + 1, w.t + w.n + 1, p.t + 1);
+  // The time coordinates repeat from point to point, and so do the columns.
+  const BoxPicture &shown = shownBox.picture;
+  if (shown.n == p.n && std::equal(p.t + 1, p.t + p.n + 1, shown.t + 1))
+    std::copy(shown.x + 1, shown.x + p.n + 1, p.x + 1);
+  else
+    for (int k = 1; k <= w.n; k++) p.x[k] = BoxLeft + ToPixel(double(w.t[k]) / tn * 128);
+  for (int k = 1; k <= w.n; k++) p.y[k] = BoxRow(w.reading[k], lo, span);
   p.lineFrom = BoxRow(w.intercept, lo, span);
   p.lineTo = BoxRow(w.intercept + w.slope * tn, lo, span);
   p.delayNote = st.Delay2 < 0;
@@ -438,7 +513,7 @@ void SubscanWindow(PointWork &w) {
   } else if (!SamePicture(p, shownBox.picture)) {
     RedrawChangedParts(shownBox.picture, p, s);
   } else {
-    MoveTo(368, p.lineTo); // where drawing the line leaves the current position
+    MoveTo(LineRight, p.lineTo); // where drawing the line leaves the current position
   }
   shownBox.picture = std::move(p);
   shownBox.settings = s;

@@ -19,6 +19,15 @@ DirtyRect Union(const DirtyRect &a, const DirtyRect &b) {
 } // namespace
 
 void MarkDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  // Most changes fall inside the last rectangle noted; once the watched one counts as drawn,
+  // such a change has nothing more to tell.
+  if (gDirtyCount > 0 && gWatchedDrawn) {
+    const DirtyRect &d = gDirty[gDirtyCount - 1];
+    if ((x1 >= d.x1) & (x2 <= d.x2) & (y1 >= d.y1) & (y2 <= d.y2) & (x1 <= x2) & (y1 <= y2)) {
+      gChanged = true;
+      return;
+    }
+  }
   DirtyRect r{int(std::max<int64_t>(x1, 0)), int(std::max<int64_t>(y1, 0)),
               int(std::min<int64_t>(x2, ScreenWidth - 1)),
               int(std::min<int64_t>(y2, ScreenHeight - 1))};
@@ -146,8 +155,12 @@ Pen CurrentPen() {
 }
 
 void PutPixel(int x, int y, int c) {
-  const int64_t ax = int64_t(x) + gSet.view.x1, ay = int64_t(y) + gSet.view.y1;
-  if (!Inside(DrawClip(), ax, ay)) return;
+  const ViewPortType &v = gSet.view;
+  const int64_t ax = int64_t(x) + v.x1, ay = int64_t(y) + v.y1;
+  // DrawClip's test without building its rectangle: on the screen, and in a clipping viewport.
+  const bool onScreen = (ax >= 0) & (ax < ScreenWidth) & (ay >= 0) & (ay < ScreenHeight);
+  const bool inView = (ax >= v.x1) & (ax <= v.x2) & (ay >= v.y1) & (ay <= v.y2);
+  if (!onScreen || (v.Clip && !inView)) return;
   gScreen[ay][ax] = uint8_t(c & 15);
   MarkDirty(ax, ay, ax, ay);
 }

@@ -91,6 +91,18 @@ template <bool Xor> void Trace(const LineSteps &l, int64_t first, int64_t last, 
   int64_t idx = l.Y(a, b) * ScreenWidth + l.X(a, b);
   const uint8_t c = pen.color;
   const auto put = [&](int64_t k) { base[k] = Xor ? uint8_t(base[k] ^ c) : c; };
+  // A solid thin line, the common case, sets every step's pixel; the minor steps are taken
+  // without a branch, which a slope would make unpredictable.
+  if (pen.pattern == 0xFFFF && !pen.thick) {
+    for (int64_t i = first; i <= last; ++i) {
+      put(idx);
+      rem += twoMin;
+      const int64_t minor = rem >= twoMaj ? 1 : 0;
+      rem -= minor * twoMaj;
+      idx += stepA + minor * stepB;
+    }
+    return;
+  }
   for (int64_t i = first; i <= last; ++i) {
     if ((pen.pattern >> (15 - (i & 15))) & 1) {
       put(idx);

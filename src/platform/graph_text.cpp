@@ -1,8 +1,10 @@
 // Text in the 8 x 8 bitmap font and the stroked script font, horizontal or rotated.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "platform/fonts.h"
 #include "platform/graph_internal.h"
@@ -96,12 +98,41 @@ bool Empty(const Block &b) {
   return b.x1 > b.x2 || b.y1 > b.y2;
 }
 
+// For each row of a glyph, its eight screen bytes: 0xFF where the row sets the pixel.
+constexpr std::array<std::array<uint8_t, 8>, 256> RowMasks = [] {
+  std::array<std::array<uint8_t, 8>, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int c = 0; c < 8; ++c) masks[bits][c] = (bits >> (7 - c)) & 1 ? 0xFF : 0x00;
+  return masks;
+}();
+
+// One glyph row of eight pixels, set without a branch per pixel.
+void PutGlyphRow(uint8_t *dst, uint8_t bits, uint64_t fill) {
+  uint64_t pixels, mask;
+  std::memcpy(&pixels, dst, 8);
+  std::memcpy(&mask, RowMasks[bits].data(), 8);
+  pixels = (pixels & ~mask) | (fill & mask);
+  std::memcpy(dst, &pixels, 8);
+}
+
 // Each font pixel is a square of size x size screen pixels. A glyph wholly inside the clip
 // is written through framebuffer indices; one that straddles its edge pixel by pixel.
 void DrawBitmapText(const TextFrame &f, const std::string &text, const ClipRect &clip) {
   const int n = gSet.text.CharSize;
   const uint8_t color = uint8_t(gSet.color);
   uint8_t *const base = &gScreen[0][0];
+  // The common case, upright text at size 1 wholly inside the clip, glyph after glyph.
+  if (n == 1 && !f.vertical && Inside(clip, f.left, f.top) &&
+      Inside(clip, f.left + f.length - 1, f.top + 7)) {
+    const uint64_t fill = color * 0x0101010101010101u;
+    uint8_t *cell = base + f.top * ScreenWidth + f.left;
+    for (unsigned char ch : text) {
+      const uint8_t *rows = BitmapGlyph(ch);
+      for (int r = 0; r < 8; ++r) PutGlyphRow(cell + r * ScreenWidth, rows[r], fill);
+      cell += 8;
+    }
+    return;
+  }
   const int64_t du = f.vertical ? -ScreenWidth : 1, dv = f.vertical ? 1 : ScreenWidth;
   int64_t u0 = 0;
   for (unsigned char ch : text) {
@@ -112,13 +143,10 @@ void DrawBitmapText(const TextFrame &f, const std::string &text, const ClipRect 
                          visible.y2 == cell.y2;
       const int64_t origin = f.Y(u0, 0) * ScreenWidth + f.X(u0, 0);
       const uint8_t *rows = BitmapGlyph(ch);
-      // The common case, a whole upright glyph at size 1, row by row.
+      // A whole upright glyph at size 1 of a text the clip cuts, row by row.
       if (whole && n == 1 && !f.vertical) {
-        for (int r = 0; r < 8; ++r) {
-          uint8_t *dst = base + origin + r * ScreenWidth;
-          for (unsigned bits = rows[r]; bits; bits &= bits - 1)
-            dst[7 - std::countr_zero(bits)] = color;
-        }
+        const uint64_t fill = color * 0x0101010101010101u;
+        for (int r = 0; r < 8; ++r) PutGlyphRow(base + origin + r * ScreenWidth, rows[r], fill);
         u0 += 8 * n;
         continue;
       }
