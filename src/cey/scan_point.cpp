@@ -14,6 +14,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
+#include "platform/scan_codes.h"
 #include "platform/sound_time.h"
 #include "state/state.h"
 #include "worksheet/least_squares.h"
@@ -98,7 +99,15 @@ bool MeasureCycle(CurveState &cs, PointWork &w, int p) {
       w.CycleSum[w.cyc] += w.reading[k];
     w.T[k] = w.t[k];
     w.Y[k] = w.reading[k];
-    if (w.Y[k] <= 0) OutOfRangeWarning();
+    if (w.Y[k] <= 0) {
+      OutOfRangeWarning();
+      // Backspace as the answer stops the scan, as it does between points: a dying board
+      // may leave no moment outside a warning for it.
+      if ((LastScanCode() & 0x7F) == ScanBksp) {
+        cs.ScanCode = ScanBksp;
+        return false;
+      }
+    }
     if (w.n > 1 && k < w.n) Delay(SubscanWait(k));
   }
   return true;

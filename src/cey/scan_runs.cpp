@@ -59,6 +59,11 @@ bool OtherKey(CurveState &cs, bool backward) {
   return false;
 }
 
+void StopRun(CurveState &cs) {
+  cs.Running = false;
+  Timer(cs.ScanPos, false);
+}
+
 // The keys waiting after a point, told apart by the scan code of the last key event; false
 // when they end the run.
 bool ReadRunKeys(CurveState &cs, bool backward) {
@@ -67,8 +72,7 @@ bool ReadRunKeys(CurveState &cs, bool backward) {
     switch (cs.ScanCode) {
     case ScanBksp:
     case BreakCode(ScanBksp): // the key stays for the cursor view
-      cs.Running = false;
-      Timer(cs.ScanPos, false);
+      StopRun(cs);
       return false;
     case ScanBackslash: st.AddLine = !st.AddLine; return true;
     case ScanLeft:
@@ -141,7 +145,10 @@ bool Run(CurveState &cs, bool backward, bool resume) {
     // Set after the point: a run's first point keeps the direction it found.
     cs.ScanDir = backward ? -1 : 1;
     cs.ScanPos += cs.ScanDir;
-    if (!ReadRunKeys(cs, backward)) {
+    // A Backspace that answered the point's warning is read already.
+    bool answered = (cs.ScanCode & 0x7F) == ScanBksp;
+    if (answered) StopRun(cs);
+    if (answered || !ReadRunKeys(cs, backward)) {
       // A point Backspace abandoned holds nothing of this scan: going on measures it.
       if ((cs.ScanCode & 0x7F) == ScanBksp && st.c[p].i == 0) cs.ScanPos = p;
       return false;

@@ -137,6 +137,25 @@ TEST(DyingBoard, TheScanWarnsStopsOnBackspaceAndKeepsWhatWasMeasured) {
   }
 }
 
+// Random bytes at 16 sub-scans leave no moment outside a warning: a Backspace that answers the
+// warning stops the scan there, and the warned point keeps nothing of it.
+TEST(DyingBoard, BackspaceAnsweringTheWarningStopsTheScan) {
+  MachineOptions opt = WithSettings(SettingsText({}));
+  opt.simConversionUs = 5;
+  opt.simFault = "random-bits";
+  opt.simFaultFrom = long(kFaultPoint - 1) * 16 + 1;
+  opt.maxSeconds = kGuardSeconds;
+  // The settings: Yes; the board: Yes; "Curve", Start; the first warning answered with Backspace.
+  EXPECT_EQ(RunProgram("Enter Enter Right Right Right Enter Enter wait 1000000 Bksp", opt), 3);
+  ASSERT_EQ(st.NumberPerPoint, 16);
+  const std::vector<LogLine> log = LogSince(0);
+  EXPECT_EQ(RedWindows(log), 1);
+  EXPECT_EQ(ScanAfterTheAnswer(log).conversions, 0);
+  EXPECT_EQ(st.ScanNumber, 1);
+  EXPECT_EQ(st.c[kFaultPoint].i, 0);
+  EXPECT_NEAR((*st.Ar)[kFaultPoint - 1], SimBoardCode(DACCode(kFaultPoint - 1)) / 1024.0, 1e-9);
+}
+
 // A Backspace at the first point abandons it, and Continue measures it: after the scans every
 // point holds every scan's reading.
 TEST(DyingBoard, ContinueMeasuresThePointBackspaceAbandoned) {
