@@ -59,8 +59,9 @@ test: build build-san
 bench: build
 	bench/run.sh build/bench
 
-# The real program on seeded random keys: KEYS in all (default 4000), or each of SEEDS
-# ("1-8,20") with PER_SEED keys; keys per second and every finding with its seed.
+# The real program on seeded random keys: seeds of PER_SEED keys until the program has taken
+# KEYS (default 4000), or each of SEEDS ("1-8,20"); keys per second and every finding with
+# its seed.
 KEYS ?= 4000
 PER_SEED ?= 500
 monkey: configure

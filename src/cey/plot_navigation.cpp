@@ -25,25 +25,28 @@ void DrawPageItems(int x) {
   DrawMenu(3, 2, 0, x, GetMaxY() - 117, st.s[2], 7);
 }
 
-// One width toward lower indices, the width kept when the start meets i_.
+// One width toward lower indices, the width kept when the start meets i_. A page wider
+// than the data (the whole array shown for a range of one point) ends at i__: the range
+// never leaves the data, nor the arrays.
 void PageDown() {
   int old = st.beginplot;
   st.beginplot = 2 * st.beginplot - st.endplot;
   if (st.beginplot <= st.i_) {
     st.beginplot = st.i_;
-    st.endplot = st.i_ + st.endplot - old;
+    st.endplot = std::min(st.i_ + st.endplot - old, st.i__);
   } else {
     st.endplot = old;
   }
 }
 
-// One width toward higher indices, the width kept when the end meets i__.
+// One width toward higher indices, the width kept when the end meets i__; a page wider
+// than the data starts at i_.
 void PageUp() {
   int old = st.endplot;
   st.endplot = 2 * st.endplot - st.beginplot;
   if (st.endplot >= st.i__) {
     st.endplot = st.i__;
-    st.beginplot = st.i__ - old + st.beginplot;
+    st.beginplot = std::max(st.i__ - old + st.beginplot, st.i_);
   } else {
     st.beginplot = old;
   }
