@@ -1,6 +1,7 @@
 // One point's acquisition: sub-scans in cycles, the outlier test, the sub-scan box, the
 // least-squares option and the accumulator.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -151,8 +152,46 @@ bool RejectOutliers(PointWork &w) {
 // The sub-scan box and the rows of its plot.
 constexpr int BoxLeft = 240, BoxTop = 6, BoxRight = 370, BoxBottom = 110;
 
+// ToPixel without its calls: adding and taking away 1.5 * 2^52 rounds to the nearest integer,
+// halves to even, as nearbyint does in the default rounding mode (the program keeps it), while
+// |v| is far below 2^51.
+int NearPixel(double v) {
+  constexpr double Shift = 6755399441055744.0;
+  if (!(std::fabs(v) < 1e9)) return ToPixel(v);
+  return int((v + Shift) - Shift);
+}
+
 int BoxRow(double v, int lo, int span) {
-  return 91 - ToPixel((v - lo) * 62 / span);
+  return 91 - NearPixel((v - lo) * 62 / span);
+}
+
+// Appends v >= 0 with a point before its last decimals digits, padded with blanks to width.
+void AppendNumber(std::string &out, int64_t v, int decimals, int width) {
+  char digits[24];
+  int n = 0;
+  for (; v > 0 || n <= decimals; v /= 10) {
+    if (n == decimals && decimals > 0) digits[n++] = '.';
+    digits[n++] = char('0' + v % 10);
+  }
+  if (n < width) out.append(width - n, ' ');
+  while (n > 0) out.push_back(digits[--n]);
+}
+
+// The relative spread (hi - lo) / hi * 50 with two decimals, as FormatFixed writes it. The
+// double's digits are those of the exact quotient of integers, worked out here, unless that
+// lies on a half of the last digit or the readings are out of the usual range.
+void AppendRelativeSpread(std::string &out, int hi, int lo) {
+  const double relative = hi != 0 ? double(hi - lo) / hi * 50 : 0;
+  if (lo < 0 || lo > hi || hi <= 0 || hi > (1 << 20)) {
+    out.append(FormatFixed(relative, 4, 2));
+    return;
+  }
+  const int64_t num = (int64_t(hi) - lo) * 5000, twice = 2 * (num % hi);
+  if (twice == hi) {
+    out.append(FormatFixed(relative, 4, 2));
+    return;
+  }
+  AppendNumber(out, num / hi + (twice > hi), 2, 4);
 }
 
 // An inclusive rectangle in viewport coordinates.
@@ -296,19 +335,25 @@ bool Redrawable(const BoxPicture &p, const BoxSettings &s) {
       !Within(BoxRect, clip))
     return false;
   const Rect inside{BoxLeft + 1, BoxTop + 1, BoxRight - 1, BoxBottom - 1};
-  for (int k = 1; k <= p.n; k++)
-    if (!Within({p.x[k], p.y[k], p.x[k], p.y[k]}, inside)) return false;
+  bool markersInside = true;
+  for (int k = 1; k <= p.n; k++) markersInside &= Within({p.x[k], p.y[k], p.x[k], p.y[k]}, inside);
+  if (!markersInside) return false;
   for (int line = 0; line < 3; line++)
     if (!Within(HeadingRect(line, p.heading[line]), BoxRect)) return false;
   return Within(LineRect(p), BoxRect) && Within(TimesRect(p, s.text), BoxRect) &&
          (!p.delayNote || Within(DelayNoteRect(s.text), BoxRect));
 }
 
-// The box as the last point left it.
+// The box as the last point left it, and the picture the next point builds in place, which
+// then takes its turn as the one shown.
 struct BoxOnScreen {
-  BoxPicture picture;
+  BoxPicture pictures[2];
+  int shown = 0;
   BoxSettings settings;
   bool redrawable = false;
+
+  const BoxPicture &Shown() const { return pictures[shown]; }
+  BoxPicture &Next() { return pictures[1 - shown]; }
 };
 BoxOnScreen shownBox;
 
@@ -330,6 +375,7 @@ void DrawWholeBox(const BoxPicture &p) {
 void PaintBoxBackground(const Rect &r) {
   SetFillStyle(SolidFill, 0);
   Bar(r.x1, r.y1, r.x2, r.y2);
+  if (r.x1 != BoxLeft && r.x2 != BoxRight && r.y1 != BoxTop && r.y2 != BoxBottom) return;
   SetFillStyle(SolidFill, 15);
   if (r.x1 == BoxLeft) Bar(BoxLeft, r.y1, BoxLeft, r.y2);
   if (r.x2 == BoxRight) Bar(BoxRight, r.y1, BoxRight, r.y2);
@@ -344,7 +390,7 @@ struct Painted {
   Painted(int headingsBottom, int textsTop) : headingsBottom(headingsBottom), textsTop(textsTop) {}
 
   int headingsBottom, textsTop;
-  Rect rects[2 * MaxSubscans + 2 * 8 + 6 + 3 * 8];
+  Rect rects[2 * MaxSubscans + 2 * 8 + 6 + 3];
   int count = 0;
   Rect all{BoxRight, BoxBottom, BoxLeft, BoxTop};
 
@@ -376,11 +422,16 @@ void ClearChangedHeadings(const BoxPicture &old, const BoxPicture &now, Painted 
       PaintBoxBackground(painted.Add(r));
       continue;
     }
-    const auto differ = std::mismatch(was.begin(), was.end(), is.begin());
-    if (differ.first == was.end()) continue;
-    const int first = int(differ.first - was.begin());
-    const int last =
-        int(std::mismatch(was.rbegin(), was.rend(), is.rbegin()).first.base() - was.begin()) - 1;
+    // The first and the last character that differ, without a branch on each: digits change
+    // at random.
+    const int n = int(is.size());
+    int first = n, last = -1;
+    for (int k = 0; k < n; k++) {
+      const bool differs = was[k] != is[k];
+      first = std::min(first, differs ? k : n);
+      last = differs ? k : last;
+    }
+    if (last < 0) continue;
     PaintBoxBackground(painted.Add({r.x1 + 8 * first, r.y1, r.x1 + 8 * last + 7, r.y2}));
   }
 }
@@ -389,7 +440,7 @@ void ClearChangedHeadings(const BoxPicture &old, const BoxPicture &now, Painted 
 // is painted.
 void RedrawPaintedCharacters(const BoxPicture &now, const BoxSettings &s, Painted &painted) {
   SetTextJustify(LeftText, TopText);
-  Rect redrawn[3 * 8];
+  Rect redrawn[3];
   int runs = 0;
   for (int line = 0; line < 3; line++) {
     const std::string &text = now.heading[line];
@@ -405,14 +456,12 @@ void RedrawPaintedCharacters(const BoxPicture &now, const BoxSettings &s, Painte
       const uint32_t span = (2u << std::clamp(last, 0, 30)) - (1u << std::clamp(first, 0, 30));
       chars |= span & (0u - uint32_t(Meets(c, r)));
     }
-    for (int j = 0; chars >> j; j++) {
-      if (!(chars >> j & 1)) continue;
-      int run = 1;
-      while (chars >> (j + run) & 1) run++;
-      OutTextXY(r.x1 + 8 * j, r.y1, text.substr(j, run));
-      redrawn[runs++] = {r.x1 + 8 * j, r.y1, r.x1 + 8 * (j + run) - 1, r.y2};
-      j += run;
-    }
+    if (chars == 0) continue;
+    // One run from the first character to the last: drawing a character again over itself
+    // changes nothing, and the markers and the line are drawn over the headings afterwards.
+    const int j = std::countr_zero(chars), run = 32 - std::countl_zero(chars) - j;
+    OutTextXY(r.x1 + 8 * j, r.y1, text.substr(j, run));
+    redrawn[runs++] = {r.x1 + 8 * j, r.y1, r.x1 + 8 * (j + run) - 1, r.y2};
   }
   SetTextJustify(s.text.Horiz, s.text.Vert);
   for (int k = 0; k < runs; k++) painted.Add(redrawn[k]);
@@ -429,10 +478,14 @@ void RedrawChangedParts(const BoxPicture &old, const BoxPicture &now, const BoxS
   FillSettingsType fill;
   GetFillSettings(fill);
   Rect pieces[8];
-  for (int j = 0, n = LinePieces(old, painted.headingsBottom, painted.textsTop, pieces); j < n; j++)
-    PaintBoxBackground(painted.Add(pieces[j]));
+  const int oldPieces = LinePieces(old, painted.headingsBottom, painted.textsTop, pieces);
+  for (int j = 0; j < oldPieces; j++) PaintBoxBackground(painted.Add(pieces[j]));
+  // A marker that moved goes, unless it lay where the old line's background came back.
   for (int k = 1; k <= old.n; k++) {
-    if (SameMarker(old, now, k)) continue;
+    const Rect marker{old.x[k], old.y[k], old.x[k], old.y[k]};
+    bool cleared = false;
+    for (int j = 0; j < oldPieces; j++) cleared |= Within(marker, pieces[j]);
+    if (cleared || SameMarker(old, now, k)) continue;
     PutPixel(old.x[k], old.y[k], 0);
     painted.Add({old.x[k], old.y[k], old.x[k], old.y[k]});
   }
@@ -459,7 +512,7 @@ void RedrawChangedParts(const BoxPicture &old, const BoxPicture &now, const BoxS
 void BoxTexts(BoxPicture &p, int hi, int lo, const double (&times)[3]) {
   static const std::string title = cp866("Погрешности:"), relativeLabel = cp866("относит. "),
                            absoluteLabel = cp866("абсолютная ");
-  const BoxPicture &shown = shownBox.picture;
+  const BoxPicture &shown = shownBox.Shown();
   const bool first = shown.n == 0;
   p.hi = hi;
   p.lo = lo;
@@ -469,10 +522,15 @@ void BoxTexts(BoxPicture &p, int hi, int lo, const double (&times)[3]) {
     p.heading[1] = shown.heading[1];
     p.heading[2] = shown.heading[2];
   } else {
-    double relative = hi != 0 ? double(hi - lo) / hi * 50 : 0;
     // Built in place: they change at nearly every point.
-    p.heading[1].assign(relativeLabel).append(FormatFixed(relative, 4, 2)).push_back('%');
-    p.heading[2].assign(absoluteLabel).append(FormatInt(hi - lo, 3));
+    p.heading[1].assign(relativeLabel);
+    AppendRelativeSpread(p.heading[1], hi, lo);
+    p.heading[1].push_back('%');
+    p.heading[2].assign(absoluteLabel);
+    if (hi >= lo)
+      AppendNumber(p.heading[2], int64_t(hi) - lo, 0, 3);
+    else
+      p.heading[2].append(FormatInt(hi - lo, 3));
   }
   if (!first && std::equal(times, times + 3, shown.timeValues))
     p.times = shown.times;
@@ -495,13 +553,13 @@ void SubscanWindow(PointWork &w) {
   int tn = w.t[w.n];
   fit(w.T, w.Y, w.n, w.intercept, w.slope); // the sub-scans' times and readings as Reals
 
-  BoxPicture p;
+  BoxPicture &p = shownBox.Next();
   const double times[3] = {w.T[1], w.T[w.n / 2], w.T[w.n]};
   BoxTexts(p, hi, lo, times);
   p.n = w.n;
   std::copy(w.t + 1, w.t + w.n + 1, p.t + 1);
   // The time coordinates repeat from point to point, and so do the columns.
-  const BoxPicture &shown = shownBox.picture;
+  const BoxPicture &shown = shownBox.Shown();
   if (shown.n == p.n && std::equal(p.t + 1, p.t + p.n + 1, shown.t + 1))
     std::copy(shown.x + 1, shown.x + p.n + 1, p.x + 1);
   else
@@ -514,17 +572,16 @@ void SubscanWindow(PointWork &w) {
   const BoxSettings s = CurrentBoxSettings();
   const bool redrawable = Redrawable(p, s);
   const bool inPlace = redrawable && shownBox.redrawable && !WatchedRectDrawn() &&
-                       SameSettings(s, shownBox.settings) &&
-                       p.delayNote == shownBox.picture.delayNote &&
-                       p.times == shownBox.picture.times;
+                       SameSettings(s, shownBox.settings) && p.delayNote == shown.delayNote &&
+                       p.times == shown.times;
   if (!inPlace) {
     DrawWholeBox(p);
-  } else if (!SamePicture(p, shownBox.picture)) {
-    RedrawChangedParts(shownBox.picture, p, s);
+  } else if (!SamePicture(p, shown)) {
+    RedrawChangedParts(shown, p, s);
   } else {
     MoveTo(LineRight, p.lineTo); // where drawing the line leaves the current position
   }
-  shownBox.picture = std::move(p);
+  shownBox.shown = 1 - shownBox.shown;
   shownBox.settings = s;
   shownBox.redrawable = redrawable;
   WatchRect(BoxLeft, BoxTop, BoxRight, BoxBottom);

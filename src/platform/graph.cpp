@@ -10,6 +10,7 @@ bool gChanged = false;
 constexpr int kMaxDirty = 16;
 DirtyRect gDirty[kMaxDirty];
 int gDirtyCount = 0;
+int gDirtyHit = 0; // the rectangle that held the last change: the next is most often there too
 DirtyRect gWatched{0, 0, ScreenWidth - 1, ScreenHeight - 1};
 bool gWatchedDrawn = true;
 
@@ -19,10 +20,10 @@ DirtyRect Union(const DirtyRect &a, const DirtyRect &b) {
 } // namespace
 
 void MarkDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-  // Most changes fall inside the last rectangle noted; once the watched one counts as drawn,
-  // such a change has nothing more to tell.
-  if (gDirtyCount > 0 && gWatchedDrawn) {
-    const DirtyRect &d = gDirty[gDirtyCount - 1];
+  // Most changes fall inside the rectangle that held the last one; once the watched one
+  // counts as drawn, such a change has nothing more to tell.
+  if (gDirtyHit < gDirtyCount && gWatchedDrawn) {
+    const DirtyRect &d = gDirty[gDirtyHit];
     if ((x1 >= d.x1) & (x2 <= d.x2) & (y1 >= d.y1) & (y2 <= d.y2) & (x1 <= x2) & (y1 <= y2)) {
       gChanged = true;
       return;
@@ -43,8 +44,12 @@ void MarkDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   }
   for (int k = 0; k < gDirtyCount; k++) {
     const DirtyRect &d = gDirty[k];
-    if (r.x1 >= d.x1 && r.x2 <= d.x2 && r.y1 >= d.y1 && r.y2 <= d.y2) return;
+    if (r.x1 >= d.x1 && r.x2 <= d.x2 && r.y1 >= d.y1 && r.y2 <= d.y2) {
+      gDirtyHit = k;
+      return;
+    }
   }
+  gDirtyHit = gDirtyCount;
   gDirty[gDirtyCount++] = r;
 }
 GraphSettings gSet;
@@ -157,11 +162,20 @@ Pen CurrentPen() {
 void PutPixel(int x, int y, int c) {
   const ViewPortType &v = gSet.view;
   const int64_t ax = int64_t(x) + v.x1, ay = int64_t(y) + v.y1;
-  // DrawClip's test without building its rectangle: on the screen, and in a clipping viewport.
-  const bool onScreen = (ax >= 0) & (ax < ScreenWidth) & (ay >= 0) & (ay < ScreenHeight);
-  const bool inView = (ax >= v.x1) & (ax <= v.x2) & (ay >= v.y1) & (ay <= v.y2);
-  if (!onScreen || (v.Clip && !inView)) return;
+  // DrawClip's test without building its rectangle: a viewport lies on the screen, so a
+  // clipping one needs only its own test.
+  const bool shown = v.Clip ? (x >= 0) & (ax <= v.x2) & (y >= 0) & (ay <= v.y2)
+                            : (ax >= 0) & (ax < ScreenWidth) & (ay >= 0) & (ay < ScreenHeight);
+  if (!shown) return;
   gScreen[ay][ax] = uint8_t(c & 15);
+  // MarkDirty's first test, without the call.
+  if (gDirtyHit < gDirtyCount && gWatchedDrawn) {
+    const DirtyRect &d = gDirty[gDirtyHit];
+    if ((ax >= d.x1) & (ax <= d.x2) & (ay >= d.y1) & (ay <= d.y2)) {
+      gChanged = true;
+      return;
+    }
+  }
   MarkDirty(ax, ay, ax, ay);
 }
 

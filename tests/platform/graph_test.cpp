@@ -1,6 +1,7 @@
 // The drawing primitives on the framebuffer: lines and write modes, clipping, fills,
 // circles, images and PNG files.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -740,6 +741,65 @@ TEST_F(Graph, DrawingSetsTheChangedFlag) {
     ops[i]();
     EXPECT_TRUE(TakeFrameChanged()) << "operation " << i;
     EXPECT_FALSE(TakeFrameChanged()) << "operation " << i;
+  }
+}
+
+// Every pixel that changed lies in a rectangle TakeDirtyRects reports, whichever rectangle
+// the last change fell in and however many were merged.
+TEST_F(Graph, DirtyRectanglesHoldEveryChangedPixel) {
+  TakeDirtyRects(std::array<DirtyRect, 16>{}.data());
+  // A round starts inside the bar that ended the last one.
+  const std::function<void(int)> steps[] = {
+      [](int k) { PutPixel(20 + k, 20, 3); },       [](int k) { PutPixel(310, 210 + k, 4); },
+      [](int k) { PutPixel(500 + 7 * k, 400, 5); }, // a rectangle of its own
+      [](int k) { Line(100, 100 + k, 200, 150); },  [](int k) { OutTextXY(400 + k, 20, "ab"); },
+      [](int) { Bar(300, 200, 330, 230); },         [](int) { Bar(10, 10, 40, 40); },
+  };
+  std::vector<uint8_t> before = Screen();
+  for (int round = 0; round < 12; round++) {
+    for (const auto &step : steps) step(round);
+    if (round % 3 != 2) continue;
+    // Each third round the changes are taken, and the next round starts with none noted.
+    std::array<DirtyRect, 16> rects{};
+    const int n = TakeDirtyRects(rects.data());
+    const std::vector<uint8_t> after = Screen();
+    for (int y = 0; y < ScreenHeight; y++) {
+      for (int x = 0; x < ScreenWidth; x++) {
+        if (after[y * ScreenWidth + x] == before[y * ScreenWidth + x]) continue;
+        const bool held = std::any_of(rects.begin(), rects.begin() + n, [&](const DirtyRect &r) {
+          return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
+        });
+        ASSERT_TRUE(held) << "round " << round << ", pixel " << x << ", " << y;
+      }
+    }
+    before = after;
+    SetColor(round & 15);
+  }
+}
+
+// Solid and empty bars of every width round the sizes their rows are filled in: exactly
+// the bar's pixels, in the fill or the background colour.
+TEST_F(Graph, SolidAndEmptyBarsCoverExactlyTheirPixels) {
+  for (int pattern : {SolidFill, EmptyFill}) {
+    for (int width = 1; width <= 300; width++) {
+      InitGraph();
+      Background();
+      const std::vector<uint8_t> before = Screen();
+      SetBkColor(2);
+      SetFillStyle(pattern, 13);
+      const int x1 = 3 + width % 5, y1 = 7;
+      Bar(x1, y1, x1 + width - 1, y1 + 2);
+      const int inside = pattern == SolidFill ? 13 : 2;
+      const std::vector<uint8_t> after = Screen();
+      int wrong = 0;
+      for (int y = 0; y < 20; y++)
+        for (int x = 0; x < 320; x++) {
+          const bool in = x >= x1 && x < x1 + width && y >= y1 && y <= y1 + 2;
+          const int k = y * ScreenWidth + x;
+          wrong += after[k] != (in ? inside : before[k]);
+        }
+      EXPECT_EQ(wrong, 0) << "pattern " << pattern << ", width " << width;
+    }
   }
 }
 
