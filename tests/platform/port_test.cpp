@@ -2,6 +2,7 @@
 #include "platform/machine.h"
 #include "platform/port.h"
 #include "platform/sim_board.h"
+#include "support/board_strobes.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,9 @@ namespace {
 
 constexpr uint16_t kData = 0x378, kStatus = 0x379, kControl = 0x37A;
 
-void WriteDac(int code) {
-  PortOut(kData, code & 0xFF);
-  PortOut(kControl, 2);
-  PortOut(kControl, 1);
-  PortOut(kData, code >> 8 & 0xFF);
-  PortOut(kControl, 0);
-}
-
 // Starts a conversion and counts the status reads until bit 7 rises.
 int PollsUntilDone() {
-  PortOut(kControl, 3);
-  PortOut(kControl, 8);
+  StartConversion();
   int polls = 0;
   while (PortIn(kStatus) < 0x87 && polls < 10'000) ++polls;
   return polls;

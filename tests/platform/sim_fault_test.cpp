@@ -4,6 +4,7 @@
 #include "platform/port.h"
 #include "platform/sim_board.h"
 #include "platform/sound_time.h"
+#include "support/board_strobes.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-void WriteDac(int code) {
-  PortOut(PortData, code & 0xFF);
-  PortOut(PortControl, 2);
-  PortOut(PortControl, 1);
-  PortOut(PortData, code >> 8 & 0xFF);
-  PortOut(PortControl, 0);
-}
-
-void StartConversion() {
-  PortOut(PortControl, 3);
-  PortOut(PortControl, 8);
-}
 
 // The three status bytes of a conversion read well after its end, one per nibble.
 std::vector<int> Convert() {
