@@ -23,7 +23,7 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// A directory of Files empty spectra SPEC00001.dat ..., made once; empty when it cannot be.
+// A directory of Files empty spectra SCAN00001.dat ..., made once; empty when it cannot be.
 std::string ManyFiles() {
   static const std::string dir = [] {
     std::string path = BenchDir() + "/picker";
@@ -31,7 +31,7 @@ std::string ManyFiles() {
     if (BenchDir().empty() || !std::filesystem::create_directory(path, error)) return std::string();
     for (int k = 1; k <= Files; k++) {
       std::string digits = std::to_string(k);
-      std::ofstream(path + "/SPEC" + std::string(5 - digits.size(), '0') + digits + ".dat");
+      std::ofstream(path + "/SCAN" + std::string(5 - digits.size(), '0') + digits + ".dat");
     }
     return path;
   }();

@@ -110,7 +110,7 @@ bool BoardAnswer(uint8_t s) {
 // A conversion that failed reads 0. A Backspace waiting then abandons the point, so that the
 // run stops at once instead of the out-of-range warning taking the key as its answer.
 int FailedConversion(bool &abandoned) {
-  abandoned = KeyPressed() && (LastScanCode() & 0x7F) == ScanBksp;
+  abandoned = KeyPressed() && KeyOf(LastScanCode(), ScanBksp);
   return 0;
 }
 

@@ -104,7 +104,7 @@ bool MeasureCycle(CurveState &cs, PointWork &w, int p) {
       OutOfRangeWarning();
       // Backspace as the answer stops the scan, as it does between points: a dying board
       // may leave no moment outside a warning for it.
-      if ((LastScanCode() & 0x7F) == ScanBksp) {
+      if (KeyOf(LastScanCode(), ScanBksp)) {
         cs.ScanCode = ScanBksp;
         return false;
       }

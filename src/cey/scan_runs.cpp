@@ -146,11 +146,11 @@ bool Run(CurveState &cs, bool backward, bool resume) {
     cs.ScanDir = backward ? -1 : 1;
     cs.ScanPos += cs.ScanDir;
     // A Backspace that answered the point's warning is read already.
-    bool answered = (cs.ScanCode & 0x7F) == ScanBksp;
+    bool answered = KeyOf(cs.ScanCode, ScanBksp);
     if (answered) StopRun(cs);
     if (answered || !ReadRunKeys(cs, backward)) {
       // A point Backspace abandoned holds nothing of this scan: going on measures it.
-      if ((cs.ScanCode & 0x7F) == ScanBksp && st.c[p].i == 0) cs.ScanPos = p;
+      if (KeyOf(cs.ScanCode, ScanBksp) && st.c[p].i == 0) cs.ScanPos = p;
       return false;
     }
   }

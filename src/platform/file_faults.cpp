@@ -26,11 +26,19 @@ bool Fails(FileOp op) {
 
 } // namespace
 
+bool FileOpNamed(const std::string &word, FileOp &op) {
+  for (int k = 0; k < kOps; k++)
+    if (word == kOpNames[k]) {
+      op = static_cast<FileOp>(k);
+      return true;
+    }
+  return false;
+}
+
 void SetFileFault(const std::string &op, long nth, int err) {
   for (long &c : counts) c = 0;
-  faultOp = -1;
-  for (int k = 0; k < kOps; k++)
-    if (op == kOpNames[k]) faultOp = k;
+  FileOp named;
+  faultOp = FileOpNamed(op, named) ? static_cast<int>(named) : -1;
   faultNth = nth;
   faultErrno = err;
 }

@@ -10,7 +10,10 @@
 
 enum class FileOp { Open, Write, Flush, Fsync, Rename };
 
-// op: "open", "write", "flush", "fsync" or "rename"; an empty op or nth 0 fails nothing.
+// The operation a word names: "open", "write", "flush", "fsync" or "rename"; false for any
+// other word.
+bool FileOpNamed(const std::string &word, FileOp &op);
+// op: one FileOpNamed takes; any other op or nth 0 fails nothing.
 // Every count starts again from zero.
 void SetFileFault(const std::string &op, long nth, int err);
 // How many operations of a kind were done since the counts started.

@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <initializer_list>
 #include <string>
 
+#include "platform/file_faults.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
+#include "platform/sim_board.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ bool WordAndCount(const std::string &value, std::string &word, long &n) {
   return true;
 }
 
-bool OneOf(const std::string &word, std::initializer_list<const char *> words) {
-  for (const char *w : words)
-    if (word == w) return true;
-  return false;
+// A fault the simulated board knows; the empty word, no fault, is none.
+bool BoardFault(const std::string &word) {
+  SimFault fault;
+  return SimFaultNamed(word, fault) && fault != SimFault::None;
 }
 
 int ErrnoNamed(const std::string &name) {
@@ -134,8 +135,7 @@ const Option kOptions[] = {
      "the simulated board fails from its Nth conversion\non (default 1) as MODE: "
      "stuck-busy, no-answer\nor random-bits",
      [](const std::string &v, MachineOptions &o, std::string &error) {
-       if (!WordAndCount(v, o.simFault, o.simFaultFrom) ||
-           !OneOf(o.simFault, {"stuck-busy", "no-answer", "random-bits"})) {
+       if (!WordAndCount(v, o.simFault, o.simFaultFrom) || !BoardFault(o.simFault)) {
          error = "--sim-fault wants stuck-busy, no-answer or random-bits, with :N, got '" + v + "'";
          return false;
        }
@@ -148,9 +148,10 @@ const Option kOptions[] = {
        size_t colon = v.rfind(':');
        std::string op;
        long n = 0;
+       FileOp named;
        int err = colon == std::string::npos ? 0 : ErrnoNamed(v.substr(colon + 1));
        if (err == 0 || !WordAndCount(v.substr(0, colon), op, n) || n == 0 ||
-           !OneOf(op, {"open", "write", "flush", "fsync", "rename"})) {
+           !FileOpNamed(op, named)) {
          error = "--file-fault wants OP:N:ERR, for example write:2:ENOSPC, got '" + v + "'";
          return false;
        }

@@ -30,6 +30,11 @@ constexpr uint8_t BreakCode(uint8_t make) {
   return static_cast<uint8_t>(make | 0x80);
 }
 
+// Whether code is the make or the break code of the key with that make code.
+constexpr bool KeyOf(int code, uint8_t make) {
+  return (code & 0x7F) == make;
+}
+
 // The make code of the key that types ch on a US keyboard (a shifted character shares the
 // key of its plain one); 0 when no key types it.
 uint8_t AsciiScanCode(unsigned char ch);

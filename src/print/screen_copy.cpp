@@ -45,11 +45,8 @@ constexpr int Below = std::numeric_limits<int>::min(); // a dot row past the rec
 
 // The locals of one printout.
 struct Printout {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  int cols = 0, rows = 0;
-  double sx = 0, sy = 0; // printer dots per screen pixel
+  int cols = 0; // the last printer column
   int background = 0;
-  uint8_t nL = 0, nH = 0;
   int row = 0; // the current band's first dot row
   char key = 0;
   bool stop = false;   // the channel failed
@@ -97,8 +94,10 @@ uint8_t BandColumn(int col, int row, int pass) {
 
 void PrintBand() {
   std::vector<uint8_t> columns(static_cast<size_t>(p.cols) + 1);
+  const uint8_t nL = static_cast<uint8_t>(columns.size() % 256);
+  const uint8_t nH = static_cast<uint8_t>(columns.size() / 256);
   for (int pass = 0; pass < Passes; pass++) {
-    Send({Escape, 'L', p.nL, p.nH});
+    Send({Escape, 'L', nL, nH});
     if (ChannelFailed()) {
       p.stop = true;
       Ask("Error!!!", "Stop printing ?");
@@ -125,25 +124,19 @@ void PrintImage(int x1, int y1, int x2, int y2, double width, double height) {
   Window_(5, 4, GetMaxX() - 10, 14, 4, "P r i n t i n g !   Press ESC to cancel...", 2, "", 0, "",
           0, false, 1, none);
   p = Printout{};
-  p.x1 = x1;
-  p.y1 = y1;
-  p.x2 = x2;
-  p.y2 = y2;
   // One bit image holds at most 65535 columns: a wider printout would send columns that the
   // printer reads as commands. A size from a damaged settings file may be negative.
   p.cols = static_cast<int>(std::clamp<double>(Round(width * 48), 0, 65534));
-  p.sx = (p.cols + 1.0) / (x2 - x1 + 1);
-  p.rows = static_cast<int>(std::clamp<double>(Round(height * 85), 0, 1e6));
-  p.sy = (p.rows + 1.0) / (y2 - y1 + 1);
+  const int rows = static_cast<int>(std::clamp<double>(Round(height * 85), 0, 1e6));
+  // Printer dots per screen pixel.
+  const double sx = (p.cols + 1.0) / (x2 - x1 + 1), sy = (rows + 1.0) / (y2 - y1 + 1);
   p.background = GetBkColor();
-  p.nL = static_cast<uint8_t>((p.cols + 1) % 256);
-  p.nH = static_cast<uint8_t>((p.cols + 1) / 256);
-  for (int col = 0; col <= p.cols; col++) p.xs.push_back(x1 + static_cast<int>(Round(col / p.sx)));
-  for (int r = 0; r < p.rows + BandRows; r++) {
-    int y = y1 + static_cast<int>(Round(r / p.sy));
+  for (int col = 0; col <= p.cols; col++) p.xs.push_back(x1 + static_cast<int>(Round(col / sx)));
+  for (int r = 0; r < rows + BandRows; r++) {
+    int y = y1 + static_cast<int>(Round(r / sy));
     p.ys.push_back(y > y2 ? Below : y);
   }
-  while (p.row < p.rows) {
+  while (p.row < rows) {
     PrintBand();
     if (p.stop) return;
     if (p.cancel) break;

@@ -213,7 +213,7 @@ bool FindSettingsFile(const std::string &name, std::string &found) {
 }
 
 std::string SettingsName() {
-  return st.massspectra ? MassSettingsName : "ionvista.ini";
+  return st.massspectra ? MassSettingsName : SettingsFileName;
 }
 
 int CreateEmptySettings(const std::string &name) {

@@ -3,7 +3,8 @@
 
 #include "platform/files.h"
 
-// The mass-spectrum mode's settings file, laid out as ionvista.ini.
+// The settings file, and the mass-spectrum mode's one, laid out as it is.
+inline constexpr const char *SettingsFileName = "ionvista.ini";
 inline constexpr const char *MassSettingsName = "mass.ini";
 
 // Mode 1 writes the settings file, any other mode reads it.

@@ -76,7 +76,7 @@ bool CopyShipped(const std::string &dir, const std::string &name) {
 
 bool WriteDefaultSettings() {
   TextFile file;
-  Assign(file, SettingsDirName + std::string("ionvista.ini"));
+  Assign(file, SettingsDirName + std::string(SettingsFileName));
   RewriteSafe(file);
   WriteSettings(file);
   Close(file);
@@ -101,7 +101,7 @@ bool FirstStart() {
   std::string made, missed;
   for (const char *name : {"tipofday.ini", "sample.mas"})
     (CopyShipped(shipped, name) ? made : missed) += std::string(" ") + name;
-  (WriteDefaultSettings() ? made : missed) += " ionvista.ini";
+  (WriteDefaultSettings() ? made : missed) += std::string(" ") + SettingsFileName;
   std::fprintf(stderr, "ionvista: first start: made the settings directory %s with%s%s%s\n", dir,
                made.empty() ? " nothing" : made.c_str(), missed.empty() ? "" : "; without",
                missed.c_str());
@@ -110,7 +110,7 @@ bool FirstStart() {
 
 void OfferSettings() {
   std::string found;
-  if (!FindSettingsFile("ionvista.ini", found)) return;
+  if (!FindSettingsFile(SettingsFileName, found)) return;
   Window_(170, 150, 460, 230, 9, cp866("Имеется файл  IONVISTA.INI с"), 20,
           cp866("предыдущей настройкой! Загрузить?"), 40, "Y / N", 40, true, 1, st.kkk);
   if (st.kkk == 'y') IniFile(0);

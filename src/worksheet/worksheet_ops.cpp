@@ -65,17 +65,10 @@ bool Smooth(int k, int n, Range r) {
   std::array<double, 2 * MaxHalfWidth> xs, ys;
   n = std::clamp(n, 1, MaxHalfWidth);
   int count = 2 * n, from = k - n + 1;
-  if (from >= r.first && from + count - 1 <= r.last) {
-    for (int j = 0; j < count; j++) {
-      xs[j] = st.c[from + j].x;
-      ys[j] = M(from + j);
-    }
-  } else {
-    for (int j = 0; j < count; j++) {
-      int i = std::clamp(from + j, r.first, r.last);
-      xs[j] = st.c[i].x;
-      ys[j] = M(i);
-    }
+  for (int j = 0; j < count; j++) {
+    int i = std::clamp(from + j, r.first, r.last);
+    xs[j] = st.c[i].x;
+    ys[j] = M(i);
   }
   double a = 0, b = 0;
   if (!fit(std::span<const double>(xs.data(), count), std::span<const double>(ys.data(), count), a,

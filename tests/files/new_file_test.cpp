@@ -200,24 +200,24 @@ TEST_F(NewMeasurement, TypedNameBecomesTheFileName) {
     bool exists;
     const char *name;
   } cases[] = {
-      {R"(Del "SPEC" Enter)", false, "SPEC.dat"},
-      {R"(Del "SPEC" Enter Enter)", true, "SPEC.dat"}, // Yes: overwrite
-      {R"(Del "SPEC" Enter Right Enter)", true, ""},
-      {R"(Del "SPEC" Enter Left Enter)", true, ""}, // Cancel
+      {R"(Del "SCAN" Enter)", false, "SCAN.dat"},
+      {R"(Del "SCAN" Enter Enter)", true, "SCAN.dat"}, // Yes: overwrite
+      {R"(Del "SCAN" Enter Right Enter)", true, ""},
+      {R"(Del "SCAN" Enter Left Enter)", true, ""}, // Cancel
       {R"(Del Enter)", false, ""},
       {R"(Bksp Bksp "X" Enter)", false, "NoNaX.dat"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.keys);
     WorkingDir dir("new-name");
-    if (c.exists) WriteFileText("SPEC.dat", "0 1\r\n1 2\r\n");
+    if (c.exists) WriteFileText("SCAN.dat", "0 1\r\n1 2\r\n");
     ASSERT_EQ(Run(Item(1) + c.keys + " Esc"), -1);
     EXPECT_EQ(st.filename__, c.name);
     if (st.filename__.empty()) {
       EXPECT_EQ(st.s[1], cp866("Имя файла  No name           "));
     }
     if (c.exists) {
-      EXPECT_EQ(ReadFileText("SPEC.dat"), "0 1\r\n1 2\r\n") << "only a save writes";
+      EXPECT_EQ(ReadFileText("SCAN.dat"), "0 1\r\n1 2\r\n") << "only a save writes";
     }
   }
 }
@@ -301,7 +301,7 @@ TEST_F(NewMeasurement, NamedMeasurementIsSavedAfterEveryAutoSaveScans) {
   opt.simConversionUs = 5;
   // The panel's New, the name, then Start, Yes to the automatic save, three scans; the
   // cursor view back to the panel and "Up menu".
-  std::string keys = "Down Enter " + Item(1) + R"(Del "SPEC" Enter Esc )" +
+  std::string keys = "Down Enter " + Item(1) + R"(Del "SCAN" Enter Esc )" +
                      "Enter Enter wait 100000000 Right Enter Left Enter";
   StartWithPoints(keys, opt);
   st.kkk = 'n';
@@ -311,9 +311,9 @@ TEST_F(NewMeasurement, NamedMeasurementIsSavedAfterEveryAutoSaveScans) {
   st.Comments = true;
   st.bool_[5] = true; // the header says how many scans the file holds
   ASSERT_EQ(RunUntilHalt([] { CeyProc(0); }), -1);
-  EXPECT_EQ(st.filename__, "SPEC.dat");
+  EXPECT_EQ(st.filename__, "SCAN.dat");
   EXPECT_EQ(st.ScanNumber, 3);
-  std::vector<std::string> lines = CrLfLines(ReadFileText("SPEC.dat"));
+  std::vector<std::string> lines = CrLfLines(ReadFileText("SCAN.dat"));
   ASSERT_EQ(lines.size(), 1u + 376u);
   EXPECT_EQ(lines[0], "< Number of scans   2 ");
 }

@@ -34,6 +34,7 @@ for dir in "$here"/*/; do
 done
 
 failed=0
+declare -A pid # each target's process while it runs in the background
 # A target's failure: its log kept among the findings, and what it found.
 report_failure() { # name, log, what
   failed=1
@@ -48,10 +49,10 @@ for name in "${names[@]}"; do
     -max_len="${max_len[$name]:-$default_len}" -print_final_stats=1 \
     -artifact_prefix="$findings/$name-" \
     "$build/fuzz-corpus/$name" "$here/$name" >"$scratch/$name.log" 2>&1 &
-  echo $! >"$scratch/$name.pid"
+  pid[$name]=$!
 done
 for name in "${names[@]}"; do
-  wait "$(cat "$scratch/$name.pid")"
+  wait "${pid[$name]}"
   rc=$?
   log="$scratch/$name.log"
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
@@ -78,10 +79,10 @@ for name in "${names[@]}"; do
   "$build/fuzz_$name" -timeout="$long_timeout" -rss_limit_mb="$rss_limit" \
     -artifact_prefix="$findings/$name-long-" "$scratch/$name.long"/* \
     >"$scratch/$name-long.log" 2>&1 &
-  echo $! >"$scratch/$name.pid"
+  pid[$name]=$!
 done
 for name in "${names[@]}"; do
-  wait "$(cat "$scratch/$name.pid")"
+  wait "${pid[$name]}"
   rc=$?
   log="$scratch/$name-long.log"
   if [ "$rc" -ne 0 ]; then

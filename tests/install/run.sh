@@ -67,7 +67,7 @@ cmp -s "$work/first/snap/menu.png" "$work/tipfile/snap/menu.png" ||
 cmp -s "$work/first/snap/menu.png" "$work/notips/snap/menu.png" &&
   fail "the first start's screen shows no tip of the shipped file"
 
-# The next start asks whether to load the settings file: Yes, then as before.
+# The next start asks whether to load the settings file: Yes, then the same keys.
 run_keys="Enter $keys"
 code=$(HOME=$home run second)
 [ "$code" = 0 ] || fail "the second start ended with $code: $(cat "$work/second/stderr")"

@@ -1,5 +1,6 @@
 // The command line: the README lists exactly what --help prints, the manual page describes
 // the same options, and every option the usage text names is one the parser knows.
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -108,6 +109,45 @@ TEST(Options, EveryOptionOfTheUsageTextIsParsed) {
     EXPECT_EQ(error.find("unknown option"), std::string::npos) << name << ": " << error;
   }
   EXPECT_GE(named, 12);
+}
+
+// The fault switches take only the names the board and the file layer know.
+TEST(Options, FaultSwitchesTakeTheirNamesAndRefuseOthers) {
+  struct Case {
+    const char *option, *value;
+    int result;
+    std::string fault;
+    long nth;
+    int err;
+  } cases[] = {
+      {"--sim-fault", "stuck-busy", 0, "stuck-busy", 1, 0},
+      {"--sim-fault", "random-bits:7", 0, "random-bits", 7, 0},
+      {"--sim-fault", "no-answer:0", 2, "", 0, 0},
+      {"--sim-fault", ":3", 2, "", 0, 0},
+      {"--sim-fault", "melting", 2, "", 0, 0},
+      {"--file-fault", "rename:2:EIO", 0, "rename", 2, EIO},
+      {"--file-fault", "fsync:1:ENOSPC", 0, "fsync", 1, ENOSPC},
+      {"--file-fault", "close:1:EIO", 2, "", 0, 0},
+      {"--file-fault", "write:1:EPERM", 2, "", 0, 0},
+      {"--file-fault", "write:ENOSPC", 2, "", 0, 0},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"ionvista", c.option, c.value};
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    MachineOptions opt;
+    std::string error;
+    EXPECT_EQ(ParseOptions(int(argv.size()), argv.data(), opt, error), c.result)
+        << c.option << " " << c.value << ": " << error;
+    if (c.result != 0) {
+      EXPECT_NE(error.find(c.option), std::string::npos) << error;
+      continue;
+    }
+    const bool board = std::string(c.option) == "--sim-fault";
+    EXPECT_EQ(board ? opt.simFault : opt.fileFaultOp, c.fault) << c.value;
+    EXPECT_EQ(board ? opt.simFaultFrom : opt.fileFaultNth, c.nth) << c.value;
+    EXPECT_EQ(opt.fileFaultErrno, c.err) << c.value;
+  }
 }
 
 } // namespace

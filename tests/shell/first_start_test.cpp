@@ -104,7 +104,7 @@ TEST(FirstStart, TheNextStartOffersThatSettingsFile) {
   Home at(home);
   std::string err;
   ASSERT_EQ(RunWithDefaultSettingsDir(kNoBoardThenQuit, err), 0);
-  // Yes to the settings question, then as before.
+  // Yes to the settings question, then the same keys to the end.
   EXPECT_EQ(RunWithDefaultSettingsDir(std::string("Enter ") + kNoBoardThenQuit, err), 0);
   EXPECT_EQ(st.kkk, 'y');
   EXPECT_EQ(err, "");

@@ -95,31 +95,40 @@ int RunProgram(const std::string &script, MachineOptions opt) {
   return RunUntilHalt(IonVista);
 }
 
-::testing::AssertionResult ScreenMatches(const std::string &suite, const std::string &name) {
+::testing::AssertionResult ImageMatches(const uint8_t *pixels, int w, int h,
+                                        const std::string &suite, const std::string &name) {
   std::string dir = std::string(IONVISTA_TEST_DATA) + "/" + suite + "_data";
   std::string ref = dir + "/" + name + ".png";
   const char *record = std::getenv("IONVISTA_RECORD");
   std::vector<uint8_t> want;
-  int w = 0, h = 0;
-  if ((record && *record == '1') || !ReadPng(ref, want, w, h)) {
+  int rw = 0, rh = 0;
+  if ((record && *record == '1') || !ReadPng(ref, want, rw, rh)) {
     std::error_code ignored; // a directory that cannot be made fails the write below
     std::filesystem::create_directories(dir, ignored);
-    if (!WritePng(ref)) return ::testing::AssertionFailure() << "cannot write reference " << ref;
+    if (!WritePng(ref, pixels, w, h))
+      return ::testing::AssertionFailure() << "cannot write reference " << ref;
     return ::testing::AssertionFailure()
            << "reference " << ref << " written: look at it, then run the test again";
   }
-  const uint8_t *fb = FrameBuffer();
-  if (w != ScreenWidth || h != ScreenHeight)
-    return ::testing::AssertionFailure() << ref << " is not a whole screen";
+  const std::string actual = dir + "/" + name + "-actual.png";
+  if (rw != w || rh != h) {
+    WritePng(actual, pixels, w, h);
+    return ::testing::AssertionFailure()
+           << "the image is " << w << " x " << h << ", " << ref << " is " << rw << " x " << rh;
+  }
   std::vector<uint8_t> diff(want.size(), 0);
   long differing = 0;
   for (size_t k = 0; k < want.size(); k++)
-    if (want[k] != fb[k]) diff[k] = 13, differing++;
+    if (want[k] != pixels[k]) diff[k] = 13, differing++;
   if (differing == 0) return ::testing::AssertionSuccess();
-  WritePng(dir + "/" + name + "-actual.png");
-  WritePng(dir + "/" + name + "-diff.png", diff.data(), ScreenWidth, ScreenHeight);
+  WritePng(actual, pixels, w, h);
+  WritePng(dir + "/" + name + "-diff.png", diff.data(), w, h);
   return ::testing::AssertionFailure()
          << differing << " pixels differ from " << ref << " (see " << name << "-diff.png)";
+}
+
+::testing::AssertionResult ScreenMatches(const std::string &suite, const std::string &name) {
+  return ImageMatches(FrameBuffer(), ScreenWidth, ScreenHeight, suite, name);
 }
 
 std::string Downs(int n) {

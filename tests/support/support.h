@@ -46,6 +46,9 @@ int RunProgram(const std::string &script, MachineOptions opt = {});
 // and the check fails until a person has looked at it; a mismatch writes NAME-actual.png
 // and NAME-diff.png beside it. IONVISTA_RECORD=1 re-records every reference.
 ::testing::AssertionResult ScreenMatches(const std::string &suite, const std::string &name);
+// The same for an indexed image of w x h pixels (a rendered printout, say).
+::testing::AssertionResult ImageMatches(const uint8_t *pixels, int w, int h,
+                                        const std::string &suite, const std::string &name);
 
 // A key script's n Down keys.
 std::string Downs(int n);
