@@ -17,20 +17,17 @@ bool gWatchedDrawn = true;
 DirtyRect Union(const DirtyRect &a, const DirtyRect &b) {
   return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
-
-// Most changes fall inside the rectangle that held the last one; once the watched one counts
-// as drawn, such a change has nothing more to tell than that the screen changed.
-inline bool InLastDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-  if (gDirtyHit >= gDirtyCount || !gWatchedDrawn) return false;
-  const DirtyRect &d = gDirty[gDirtyHit];
-  return (x1 >= d.x1) & (x2 <= d.x2) & (y1 >= d.y1) & (y2 <= d.y2) & (x1 <= x2) & (y1 <= y2);
-}
 } // namespace
 
 void MarkDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-  if (InLastDirty(x1, y1, x2, y2)) {
-    gChanged = true;
-    return;
+  // Most changes fall inside the rectangle that held the last one; once the watched one
+  // counts as drawn, such a change has nothing more to tell.
+  if (gDirtyHit < gDirtyCount && gWatchedDrawn) {
+    const DirtyRect &d = gDirty[gDirtyHit];
+    if ((x1 >= d.x1) & (x2 <= d.x2) & (y1 >= d.y1) & (y2 <= d.y2) & (x1 <= x2) & (y1 <= y2)) {
+      gChanged = true;
+      return;
+    }
   }
   DirtyRect r{int(std::max<int64_t>(x1, 0)), int(std::max<int64_t>(y1, 0)),
               int(std::min<int64_t>(x2, ScreenWidth - 1)),
@@ -172,9 +169,12 @@ void PutPixel(int x, int y, int c) {
   if (!shown) return;
   gScreen[ay][ax] = uint8_t(c & 15);
   // MarkDirty's first test, without the call.
-  if (InLastDirty(ax, ay, ax, ay)) {
-    gChanged = true;
-    return;
+  if (gDirtyHit < gDirtyCount && gWatchedDrawn) {
+    const DirtyRect &d = gDirty[gDirtyHit];
+    if ((ax >= d.x1) & (ax <= d.x2) & (ay >= d.y1) & (ay <= d.y2)) {
+      gChanged = true;
+      return;
+    }
   }
   MarkDirty(ax, ay, ax, ay);
 }
