@@ -1,6 +1,6 @@
 // One demonstration point of 16 sub-scans with the default settings under the virtual
-// clock, where the delays cost nothing: the processor time of the whole point against that
-// of its 16 readings alone.
+// clock, where the delays cost nothing, drawn in XOR mode as the scan draws its points: the
+// processor time of the whole point against that of its 16 readings alone.
 #include "bench/bench_machine.h"
 #include "cey/curve_plot.h"
 #include "cey/device_port.h"
@@ -20,6 +20,7 @@ void BM_DemoPoint(benchmark::State &state) {
   SetPlotViewPort();
   SetPlotSize(cs);
   cs.ScanDir = 1;
+  SetWriteMode(XORPut);
   // In batches, so that reading the processor clock costs next to nothing.
   constexpr int Batch = 64;
   double pointUs = 0, readingsUs = 0;

@@ -241,11 +241,10 @@ bool SamePicture(const BoxPicture &a, const BoxPicture &b) {
 }
 
 // The settings the box is drawn with that a redrawable picture depends on. The write mode is
-// not among them: the line is always drawn again over restored background, and the frame is
-// white in either mode.
+// among them: in XOR mode the line on the screen is taken away by drawing it once more.
 struct BoxSettings {
   ViewPortType view{};
-  int colour = 0, radius = 0;
+  int colour = 0, radius = 0, writeMode = CopyPut;
   LineSettingsType line{};
   TextSettingsType text{};
 };
@@ -255,6 +254,7 @@ BoxSettings CurrentBoxSettings() {
   GetViewSettings(s.view);
   s.colour = GetColor();
   s.radius = st.Radius;
+  s.writeMode = GetWriteMode();
   GetLineSettings(s.line);
   GetTextSettings(s.text);
   return s;
@@ -266,8 +266,9 @@ bool SameSettings(const BoxSettings &a, const BoxSettings &b) {
   const ViewPortType &u = a.view, &v = b.view;
   const TextSettingsType &p = a.text, &q = b.text;
   return u.x1 == v.x1 && u.y1 == v.y1 && u.x2 == v.x2 && u.y2 == v.y2 && u.Clip == v.Clip &&
-         a.colour == b.colour && p.Font == q.Font && p.Direction == q.Direction &&
-         p.CharSize == q.CharSize && p.Horiz == q.Horiz && p.Vert == q.Vert;
+         a.colour == b.colour && a.writeMode == b.writeMode && p.Font == q.Font &&
+         p.Direction == q.Direction && p.CharSize == q.CharSize && p.Horiz == q.Horiz &&
+         p.Vert == q.Vert;
 }
 
 // The heading lines as the window centres them.
@@ -468,41 +469,53 @@ void RedrawPaintedCharacters(const BoxPicture &now, const BoxSettings &s, Painte
 }
 
 // Turns the old picture into the new one in the order of a whole redraw, so that the same
-// pixels result: the background comes back under the old line, the markers that moved and the
-// heading characters that changed; the characters painted over are drawn again, then every
-// marker, the new line, and the texts below the plot where anything was painted over them.
+// pixels result: the old line goes, then the markers that moved and the heading characters
+// that changed; the characters painted over are drawn again, then every marker, the new line,
+// and the texts below the plot where anything was painted over them. In XOR mode the old line
+// goes by being drawn once more, which gives back every pixel under it but those of the texts
+// drawn over it; in copy mode the background comes back under it.
 void RedrawChangedParts(const BoxPicture &old, const BoxPicture &now, const BoxSettings &s) {
   const Rect times = TimesRect(now, s.text), note = DelayNoteRect(s.text);
   Painted painted{HeadingRect(2, now.heading[2]).y2,
                   now.delayNote ? std::min(times.y1, note.y1) : times.y1};
+  const auto meetsTexts = [&](const Rect &r) {
+    return Meets(r, times) || (now.delayNote && Meets(r, note));
+  };
   FillSettingsType fill;
   GetFillSettings(fill);
   Rect pieces[8];
-  const int oldPieces = LinePieces(old, painted.headingsBottom, painted.textsTop, pieces);
-  for (int j = 0; j < oldPieces; j++) PaintBoxBackground(painted.Add(pieces[j]));
+  int oldPieces = 0;
+  bool textsMet = meetsTexts(LineRect(now));
+  if (s.writeMode == XORPut) {
+    MoveTo(BoxLeft, old.lineFrom);
+    LineTo(LineRight, old.lineTo);
+    textsMet |= meetsTexts(LineRect(old));
+  } else {
+    oldPieces = LinePieces(old, painted.headingsBottom, painted.textsTop, pieces);
+    for (int j = 0; j < oldPieces; j++) PaintBoxBackground(painted.Add(pieces[j]));
+  }
   // A marker that moved goes, unless it lay where the old line's background came back.
+  int goneX[MaxSubscans], goneY[MaxSubscans], gone = 0;
   for (int k = 1; k <= old.n; k++) {
     const Rect marker{old.x[k], old.y[k], old.x[k], old.y[k]};
     bool cleared = false;
     for (int j = 0; j < oldPieces; j++) cleared |= Within(marker, pieces[j]);
     if (cleared || SameMarker(old, now, k)) continue;
-    PutPixel(old.x[k], old.y[k], 0);
-    painted.Add({old.x[k], old.y[k], old.x[k], old.y[k]});
+    goneX[gone] = old.x[k];
+    goneY[gone++] = old.y[k];
+    painted.Add(marker);
   }
+  PutPixels(goneX, goneY, gone, 0);
   ClearChangedHeadings(old, now, painted);
   RedrawPaintedCharacters(now, s, painted);
   SetFillStyle(fill.Pattern, fill.Color);
   // A marker of radius 0 is its pixel, which the white dot covers; one that stayed may have
-  // been cleared with the old line.
-  for (int k = 1; k <= now.n; k++) {
-    PutPixel(now.x[k], now.y[k], 15);
-    painted.Add({now.x[k], now.y[k], now.x[k], now.y[k]});
-  }
+  // been cleared with the old line or a heading character.
+  PutPixels(now.x + 1, now.y + 1, now.n, 15);
+  for (int k = 1; k <= now.n; k++) painted.Add({now.x[k], now.y[k], now.x[k], now.y[k]});
   MoveTo(BoxLeft, now.lineFrom);
   LineTo(LineRight, now.lineTo);
-  for (int j = 0, n = LinePieces(now, painted.headingsBottom, painted.textsTop, pieces); j < n; j++)
-    painted.Add(pieces[j]);
-  if (!painted.Meet(times) && !(now.delayNote && painted.Meet(note))) return;
+  if (!textsMet && !painted.Meet(times) && !(now.delayNote && painted.Meet(note))) return;
   if (now.delayNote) OutTextXY(242, 90, DelayNote());
   OutTextXY(242, 100, now.times);
 }

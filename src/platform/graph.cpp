@@ -154,6 +154,10 @@ void SetWriteMode(int mode) {
   gSet.writeMode = mode == XORPut ? XORPut : CopyPut;
 }
 
+int GetWriteMode() {
+  return gSet.writeMode;
+}
+
 Pen CurrentPen() {
   return {uint8_t(gSet.color), gSet.writeMode == XORPut, gSet.linePattern,
           gSet.thickness == ThickWidth};
@@ -177,6 +181,23 @@ void PutPixel(int x, int y, int c) {
     }
   }
   MarkDirty(ax, ay, ax, ay);
+}
+
+// One rectangle round them all is marked changed: many pixels cost one mark.
+void PutPixels(const int *x, const int *y, int n, int c) {
+  const ClipRect clip = DrawClip();
+  const int64_t ox = gSet.view.x1, oy = gSet.view.y1;
+  int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
+  for (int k = 0; k < n; k++) {
+    const int64_t ax = x[k] + ox, ay = y[k] + oy;
+    if (!Inside(clip, ax, ay)) continue;
+    gScreen[ay][ax] = uint8_t(c & 15);
+    x1 = std::min(x1, ax);
+    y1 = std::min(y1, ay);
+    x2 = std::max(x2, ax);
+    y2 = std::max(y2, ay);
+  }
+  if (x1 <= x2) MarkDirty(x1, y1, x2, y2);
 }
 
 int GetPixel(int x, int y) {

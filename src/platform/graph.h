@@ -51,8 +51,10 @@ void GetFillSettings(FillSettingsType &fs);
 void SetLineStyle(int style, unsigned pattern, int thickness);
 void GetLineSettings(LineSettingsType &ls);
 void SetWriteMode(int mode); // CopyPut or XORPut
+int GetWriteMode();
 
 void PutPixel(int x, int y, int c); // ignores the write mode
+void PutPixels(const int *x, const int *y, int n, int c); // each (x[k], y[k]) as PutPixel
 int GetPixel(int x, int y);
 void Line(int x1, int y1, int x2, int y2);
 void MoveTo(int x, int y);

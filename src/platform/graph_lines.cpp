@@ -73,6 +73,33 @@ bool ClipSteps(const LineSteps &l, const ClipRect &clip, int spread, int64_t &fi
   return true;
 }
 
+// The minor offsets of a solid thin line, each worked out on its own as a product instead of
+// from the step before, so that the steps do not wait for one another: floor(n / d) is
+// (n * ceil(2^40 / d)) >> 40 exactly while n * d < 2^40. False, with nothing drawn, for a line
+// too long for that.
+template <bool Xor>
+bool TraceByProducts(const LineSteps &l, int64_t first, int64_t last, int64_t idx, int64_t m,
+                     uint8_t c) {
+  constexpr int Shift = 40;
+  const uint64_t d = 2 * uint64_t(std::max<int64_t>(l.dmaj, 1));
+  const Wide largest = 2 * Wide(last) * l.dmin + l.dmaj;
+  if (largest >= (Wide(1) << 24) || largest * d >= (Wide(1) << Shift)) return false;
+  const uint64_t inverse = ((uint64_t(1) << Shift) + d - 1) / d;
+  const int64_t stepA = l.xMajor ? l.sa : l.sa * ScreenWidth;
+  const int64_t stepB = l.xMajor ? l.sb * ScreenWidth : l.sb;
+  // The pixel of step first + i lies at origin + i * stepA + floor(n / d) * stepB.
+  uint8_t *const origin = &gScreen[0][0] + idx - m * stepB;
+  const uint64_t step = 2 * uint64_t(l.dmin) * inverse;
+  uint64_t product = (2 * uint64_t(l.dmin) * uint64_t(first) + uint64_t(l.dmaj)) * inverse;
+  const int64_t count = last - first + 1;
+#pragma GCC unroll 4
+  for (int64_t i = 0; i < count; ++i, product += step) {
+    uint8_t &p = origin[i * stepA + int64_t(product >> Shift) * stepB];
+    p = Xor ? uint8_t(p ^ c) : c;
+  }
+  return true;
+}
+
 // Walks the steps first..last with an index into the framebuffer. Every pixel must be on
 // the screen; thick lines also set the two neighbours across the major axis.
 template <bool Xor> void Trace(const LineSteps &l, int64_t first, int64_t last, const Pen &pen) {
@@ -94,6 +121,7 @@ template <bool Xor> void Trace(const LineSteps &l, int64_t first, int64_t last, 
   // A solid thin line, the common case, sets every step's pixel; the minor steps are taken
   // without a branch, which a slope would make unpredictable.
   if (pen.pattern == 0xFFFF && !pen.thick) {
+    if (TraceByProducts<Xor>(l, first, last, idx, m, c)) return;
     for (int64_t i = first; i <= last; ++i) {
       put(idx);
       rem += twoMin;

@@ -57,6 +57,29 @@ TEST(GraphLineSteps, EachStepTakesTheNearestPixelInEveryDirectionAndMode) {
   }
 }
 
+// Lines at random across the screen, in every direction and slope, each drawn twice in XOR
+// mode: the first time sets exactly its steps, the second takes them all away again.
+TEST(GraphLineSteps, RandomLinesTakeTheNearestPixelOnEveryStep) {
+  InitGraph();
+  SetWriteMode(XORPut);
+  SetColor(11);
+  srand(7);
+  for (int k = 0; k < 400; k++) {
+    const int x1 = rand() % ScreenWidth, y1 = rand() % ScreenHeight;
+    const int x2 = k % 4 == 0 ? x1 + rand() % 9 - 4 : rand() % ScreenWidth;
+    const int y2 = k % 4 == 1 ? y1 + rand() % 9 - 4 : rand() % ScreenHeight;
+    if (x2 < 0 || x2 >= ScreenWidth || y2 < 0 || y2 >= ScreenHeight) continue;
+    SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2);
+    Line(x1, y1, x2, y2);
+    const std::vector<Point> steps = ExpectedSteps(x1, y1, x2, y2);
+    for (const Point &p : steps) ASSERT_EQ(GetPixel(p.x, p.y), 11) << p.x << "," << p.y;
+    Line(x1, y1, x2, y2);
+    int lit = 0;
+    for (int j = 0; j < ScreenWidth * ScreenHeight; j++) lit += FrameBuffer()[j] != 0;
+    ASSERT_EQ(lit, 0);
+  }
+}
+
 // A line that leaves the clipping viewport keeps the pixels of the same steps inside it.
 TEST(GraphLineSteps, ClippedLineKeepsTheStepsInsideTheViewport) {
   const int vx1 = 100, vy1 = 80, vx2 = 300, vy2 = 200;

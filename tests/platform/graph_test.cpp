@@ -315,6 +315,16 @@ TEST_F(Graph, ViewportCoordinatesAreRelative) {
   PutPixel(-1, 0, 9);
   EXPECT_EQ(At(199, 100), 9);
   PutPixel(-1, 0, 0);
+  // Many pixels at once, each as PutPixel sets it: outside a clipping viewport nothing.
+  const int xs[] = {0, 99, -1, 5, 100}, ys[] = {0, 99, 5, -1, 0};
+  SetViewPort(200, 100, 299, 199, true);
+  PutPixels(xs, ys, 5, 12);
+  EXPECT_TRUE(At(200, 100) == 12 && At(299, 199) == 12);
+  EXPECT_TRUE(At(199, 105) == 0 && At(205, 99) == 0 && At(300, 100) == 0);
+  SetViewPort(200, 100, 299, 199, false);
+  PutPixels(xs, ys, 5, 28); // the colour's low four bits, as PutPixel
+  EXPECT_TRUE(At(199, 105) == 12 && At(205, 99) == 12 && At(300, 100) == 12);
+  PutPixels(xs, ys, 5, 0);
   MoveTo(10, 10);
   LineRel(5, 0);
   EXPECT_TRUE(GetX() == 15 && GetY() == 10);
@@ -750,10 +760,17 @@ TEST_F(Graph, DirtyRectanglesHoldEveryChangedPixel) {
   TakeDirtyRects(std::array<DirtyRect, 16>{}.data());
   // A round starts inside the bar that ended the last one.
   const std::function<void(int)> steps[] = {
-      [](int k) { PutPixel(20 + k, 20, 3); },       [](int k) { PutPixel(310, 210 + k, 4); },
+      [](int k) { PutPixel(20 + k, 20, 3); },
+      [](int k) { PutPixel(310, 210 + k, 4); },
       [](int k) { PutPixel(500 + 7 * k, 400, 5); }, // a rectangle of its own
-      [](int k) { Line(100, 100 + k, 200, 150); },  [](int k) { OutTextXY(400 + k, 20, "ab"); },
-      [](int) { Bar(300, 200, 330, 230); },         [](int) { Bar(10, 10, 40, 40); },
+      [](int k) { Line(100, 100 + k, 200, 150); },
+      [](int k) { OutTextXY(400 + k, 20, "ab"); },
+      [](int) { Bar(300, 200, 330, 230); },
+      [](int) { Bar(10, 10, 40, 40); },
+      [](int k) {
+        const int xs[] = {60 + k, 90, 75}, ys[] = {300, 320 - k, 310};
+        PutPixels(xs, ys, 3, 6 + k % 2);
+      },
   };
   std::vector<uint8_t> before = Screen();
   for (int round = 0; round < 12; round++) {
