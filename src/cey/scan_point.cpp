@@ -391,7 +391,7 @@ struct Painted {
   Painted(int headingsBottom, int textsTop) : headingsBottom(headingsBottom), textsTop(textsTop) {}
 
   int headingsBottom, textsTop;
-  Rect rects[2 * MaxSubscans + 2 * 8 + 6 + 3];
+  Rect rects[2 * MaxSubscans + 8 + 3]; // markers old and new, the old line, old headings
   int count = 0;
   Rect all{BoxRight, BoxBottom, BoxLeft, BoxTop};
 
@@ -413,42 +413,26 @@ bool SameMarker(const BoxPicture &a, const BoxPicture &b, int k) {
   return (k <= a.n) & (k <= b.n) & (a.x[k] == b.x[k]) & (a.y[k] == b.y[k]);
 }
 
-// The heading characters that differ from the old picture's go back to the background.
-void ClearChangedHeadings(const BoxPicture &old, const BoxPicture &now, Painted &painted) {
+// The heading characters that changed, and those with a pixel painted over, drawn again in
+// whole cells on the box's black, from the first to the last in one run: a character drawn
+// again over itself changes nothing, and the markers and the line are drawn over the headings
+// afterwards. A heading whose length changed goes first.
+void RedrawHeadings(const BoxPicture &old, const BoxPicture &now, const BoxSettings &s,
+                    Painted &painted) {
+  SetTextJustify(LeftText, TopText);
   for (int line = 0; line < 3; line++) {
     const std::string &was = old.heading[line], &is = now.heading[line];
     const Rect r = HeadingRect(line, is);
+    const int n = int(is.size()); // the heading lies in the box: at most 16 characters
+    uint32_t chars = 0;
     if (was.size() != is.size()) {
       PaintBoxBackground(painted.Add(HeadingRect(line, was)));
-      PaintBoxBackground(painted.Add(r));
-      continue;
+      chars = (1u << n) - 1;
+    } else {
+      // Without a branch on each: digits change at random.
+      for (int k = 0; k < n; k++) chars |= uint32_t(was[k] != is[k]) << k;
     }
-    // The first and the last character that differ, without a branch on each: digits change
-    // at random.
-    const int n = int(is.size());
-    int first = n, last = -1;
-    for (int k = 0; k < n; k++) {
-      const bool differs = was[k] != is[k];
-      first = std::min(first, differs ? k : n);
-      last = differs ? k : last;
-    }
-    if (last < 0) continue;
-    PaintBoxBackground(painted.Add({r.x1 + 8 * first, r.y1, r.x1 + 8 * last + 7, r.y2}));
-  }
-}
-
-// Every heading character with a pixel painted over is drawn again; the runs drawn join what
-// is painted.
-void RedrawPaintedCharacters(const BoxPicture &now, const BoxSettings &s, Painted &painted) {
-  SetTextJustify(LeftText, TopText);
-  Rect redrawn[3];
-  int runs = 0;
-  for (int line = 0; line < 3; line++) {
-    const std::string &text = now.heading[line];
-    const Rect r = HeadingRect(line, text);
-    if (!Meets(painted.all, r)) continue;
-    uint32_t chars = 0; // the heading lies in the box: at most 16 characters
-    for (int k = 0; k < painted.count; k++) {
+    for (int k = 0; k < (Meets(painted.all, r) ? painted.count : 0); k++) {
       const Rect &c = painted.rects[k];
       // The characters from first to last, or none; without a branch, as rectangles meet the
       // heading at random.
@@ -458,14 +442,10 @@ void RedrawPaintedCharacters(const BoxPicture &now, const BoxSettings &s, Painte
       chars |= span & (0u - uint32_t(Meets(c, r)));
     }
     if (chars == 0) continue;
-    // One run from the first character to the last: drawing a character again over itself
-    // changes nothing, and the markers and the line are drawn over the headings afterwards.
     const int j = std::countr_zero(chars), run = 32 - std::countl_zero(chars) - j;
-    OutTextXY(r.x1 + 8 * j, r.y1, text.substr(j, run));
-    redrawn[runs++] = {r.x1 + 8 * j, r.y1, r.x1 + 8 * (j + run) - 1, r.y2};
+    OutTextXYOpaque(r.x1 + 8 * j, r.y1, is.substr(j, run), 0);
   }
   SetTextJustify(s.text.Horiz, s.text.Vert);
-  for (int k = 0; k < runs; k++) painted.Add(redrawn[k]);
 }
 
 // Turns the old picture into the new one in the order of a whole redraw, so that the same
@@ -506,8 +486,7 @@ void RedrawChangedParts(const BoxPicture &old, const BoxPicture &now, const BoxS
     painted.Add(marker);
   }
   PutPixels(goneX, goneY, gone, 0);
-  ClearChangedHeadings(old, now, painted);
-  RedrawPaintedCharacters(now, s, painted);
+  RedrawHeadings(old, now, s, painted);
   SetFillStyle(fill.Pattern, fill.Color);
   // A marker of radius 0 is its pixel, which the white dot covers; one that stayed may have
   // been cleared with the old line or a heading character.

@@ -83,6 +83,8 @@ void SetTextStyle(int font, int direction, int size);
 void SetTextJustify(int horiz, int vert);
 void GetTextSettings(TextSettingsType &ts);
 void OutTextXY(int x, int y, const std::string &text); // CP866; ignores the write mode
+// The same in whole character cells: background wherever the glyphs have no pixel.
+void OutTextXYOpaque(int x, int y, const std::string &text, int background);
 void OutText(const std::string &text);
 int TextWidth(const std::string &text);
 int TextHeight(const std::string &text);

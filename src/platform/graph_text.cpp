@@ -171,6 +171,14 @@ void DrawBitmapText(const TextFrame &f, const std::string &text, const ClipRect 
   }
 }
 
+// One glyph row of eight pixels over its own background.
+void PutOpaqueGlyphRow(uint8_t *dst, uint8_t bits, uint64_t fill, uint64_t background) {
+  uint64_t mask;
+  std::memcpy(&mask, RowMasks[bits].data(), 8);
+  const uint64_t pixels = (background & ~mask) | (fill & mask);
+  std::memcpy(dst, &pixels, 8);
+}
+
 // Halves away from zero, as llround, without the library call.
 int64_t Nearest(double x) {
   return x < 0 ? -int64_t(0.5 - x) : int64_t(x + 0.5);
@@ -232,6 +240,35 @@ void OutTextXY(int x, int y, const std::string &text) {
   const int64_t across = Height(), margin = Stroked() ? across / 2 : 0;
   const int64_t w = f.vertical ? across : f.length, h = f.vertical ? f.length : across;
   MarkDirty(f.left - margin, f.top - margin, f.left + w - 1 + margin, f.top + h - 1 + margin);
+}
+
+void OutTextXYOpaque(int x, int y, const std::string &text, int background) {
+  if (text.empty()) return;
+  const TextFrame f = Place(x, y, Width(text), Height());
+  const ClipRect clip = DrawClip();
+  const int64_t across = Height();
+  const int64_t w = f.vertical ? across : f.length, h = f.vertical ? f.length : across;
+  const Block box = Clipped({f.left, f.top, f.left + w - 1, f.top + h - 1}, clip);
+  if (Empty(box)) return;
+  const uint8_t bk = uint8_t(background & 15);
+  // Upright text at size 1 wholly inside the clip, each glyph row in one store.
+  if (!Stroked() && gSet.text.CharSize == 1 && !f.vertical && box.x1 == f.left && box.y1 == f.top &&
+      box.x2 == f.left + w - 1 && box.y2 == f.top + h - 1) {
+    const uint64_t fill = uint8_t(gSet.color) * 0x0101010101010101u;
+    const uint64_t behind = bk * 0x0101010101010101u;
+    uint8_t *cell = &gScreen[0][0] + f.top * ScreenWidth + f.left;
+    for (unsigned char ch : text) {
+      const uint8_t *rows = BitmapGlyph(ch);
+      for (int r = 0; r < 8; ++r) PutOpaqueGlyphRow(cell + r * ScreenWidth, rows[r], fill, behind);
+      cell += 8;
+    }
+    MarkDirty(box.x1, box.y1, box.x2, box.y2);
+    return;
+  }
+  for (int64_t row = box.y1; row <= box.y2; ++row)
+    std::memset(&gScreen[row][box.x1], bk, size_t(box.x2 - box.x1 + 1));
+  MarkDirty(box.x1, box.y1, box.x2, box.y2);
+  OutTextXY(x, y, text);
 }
 
 // Only left-justified horizontal text moves the current position.
