@@ -130,11 +130,12 @@ void LeadStep(const CurveState &cs, int p) {
 bool RejectOutliers(PointWork &w) {
   double m = double(w.CycleSum[w.cyc]) / w.n;
   double limit = std::abs(st.dev) / 100;
+  const int mean = static_cast<int>(Round(m));
   bool again = false;
   for (int k = 1; k <= w.n; k++) {
     // A mean of 0 gives no relative deviation to test; the plain sum is formed all the same.
     if (m == 0 || std::abs(w.reading[k] / m - 1) < limit) continue;
-    w.reading[k] = static_cast<int>(Round(m));
+    w.reading[k] = mean;
     if (st.dev < 0) {
       again = true;
       st.freq =
@@ -428,7 +429,7 @@ void RedrawHeadings(const BoxPicture &old, const BoxPicture &now, const BoxSetti
     if (was.size() != is.size()) {
       PaintBoxBackground(painted.Add(HeadingRect(line, was)));
       chars = (1u << n) - 1;
-    } else {
+    } else if (was != is) {
       // Without a branch on each: digits change at random.
       for (int k = 0; k < n; k++) chars |= uint32_t(was[k] != is[k]) << k;
     }

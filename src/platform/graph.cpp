@@ -187,10 +187,12 @@ void PutPixel(int x, int y, int c) {
 void PutPixels(const int *x, const int *y, int n, int c) {
   const ClipRect clip = DrawClip();
   const int64_t ox = gSet.view.x1, oy = gSet.view.y1;
+  const uint64_t w = clip.x2 - clip.x1, h = clip.y2 - clip.y1;
   int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
   for (int k = 0; k < n; k++) {
     const int64_t ax = x[k] + ox, ay = y[k] + oy;
-    if (!Inside(clip, ax, ay)) continue;
+    // One unsigned test per axis: below the clip wraps round to far beyond it.
+    if ((uint64_t(ax - clip.x1) > w) | (uint64_t(ay - clip.y1) > h)) continue;
     gScreen[ay][ax] = uint8_t(c & 15);
     x1 = std::min(x1, ax);
     y1 = std::min(y1, ay);

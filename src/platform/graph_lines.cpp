@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/graph_internal.h"
 
@@ -100,6 +101,55 @@ bool TraceByProducts(const LineSteps &l, int64_t first, int64_t last, int64_t id
   return true;
 }
 
+// The pixels p[0..n-1] of one row set to c (or XORed with it), eight at a time; the bytes
+// after them up to the next multiple of eight are read and written back unchanged.
+template <bool Xor> void PutRun(uint8_t *p, int64_t n, uint8_t c) {
+  const uint64_t fill = c * 0x0101010101010101u;
+  const auto put = [&](uint8_t *at, uint64_t mask) {
+    uint64_t v;
+    std::memcpy(&v, at, 8);
+    v = Xor ? v ^ (fill & mask) : (v & ~mask) | (fill & mask);
+    std::memcpy(at, &v, 8);
+  };
+  for (; n > 8; n -= 8, p += 8) put(p, ~uint64_t(0));
+  put(p, ~uint64_t(0) >> (64 - 8 * n));
+}
+
+// A whole solid thin line with more steps along x than along y, as the runs of pixels it
+// sets on each row: run k starts at step ceil((2k - 1) dmaj / (2 dmin)), where the nearest row
+// first lies k rows on, worked out as a product as in TraceByProducts. False, with nothing
+// drawn, for a line too long for that or too near the screen's right edge for whole words.
+template <bool Xor> bool TraceRuns(const LineSteps &l, uint8_t c) {
+  constexpr int Shift = 40;
+  constexpr uint64_t One = uint64_t(1) << Shift;
+  if (!l.xMajor || l.dmaj >= (1 << 24) || std::max(l.a1, l.a1 + l.sa * l.dmaj) > ScreenWidth - 8)
+    return false;
+  uint8_t *row = &gScreen[0][0] + l.b1 * ScreenWidth;
+  const int64_t rowStep = l.sb * ScreenWidth;
+  const auto run = [&](int64_t from, int64_t to) { // steps from..to, on the row at hand
+    PutRun<Xor>(row + (l.sa > 0 ? l.a1 + from : l.a1 - to), to - from + 1, c);
+  };
+  if (l.dmin == 0) {
+    run(0, l.dmaj);
+    return true;
+  }
+  const uint64_t d = 2 * uint64_t(l.dmin);
+  const uint64_t largest = (2 * uint64_t(l.dmin) - 1) * uint64_t(l.dmaj) + d - 1;
+  if (largest >= One / d) return false;
+  const uint64_t inverse = (One + d - 1) / d;
+  // ceil(n / d) is floor((n + d - 1) / d); n grows by 2 dmaj from run to run.
+  uint64_t product = (uint64_t(l.dmaj) + d - 1) * inverse;
+  const uint64_t step = 2 * uint64_t(l.dmaj) * inverse;
+  int64_t start = 0;
+  for (int64_t k = 0; k < l.dmin; ++k, product += step, row += rowStep) {
+    const int64_t next = int64_t(product >> Shift);
+    run(start, next - 1);
+    start = next;
+  }
+  run(start, l.dmaj);
+  return true;
+}
+
 // Walks the steps first..last with an index into the framebuffer. Every pixel must be on
 // the screen; thick lines also set the two neighbours across the major axis.
 template <bool Xor> void Trace(const LineSteps &l, int64_t first, int64_t last, const Pen &pen) {
@@ -121,6 +171,7 @@ template <bool Xor> void Trace(const LineSteps &l, int64_t first, int64_t last, 
   // A solid thin line, the common case, sets every step's pixel; the minor steps are taken
   // without a branch, which a slope would make unpredictable.
   if (pen.pattern == 0xFFFF && !pen.thick) {
+    if (first == 0 && last == l.dmaj && TraceRuns<Xor>(l, c)) return;
     if (TraceByProducts<Xor>(l, first, last, idx, m, c)) return;
     for (int64_t i = first; i <= last; ++i) {
       put(idx);

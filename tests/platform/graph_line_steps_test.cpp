@@ -1,6 +1,7 @@
 // Where a thin solid line puts its pixels, step by step: on each step of its major axis, the
 // row (or column) nearest the exact line, a half going away from the start. Drawing that
 // changes only part of a picture relies on it.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -57,26 +58,34 @@ TEST(GraphLineSteps, EachStepTakesTheNearestPixelInEveryDirectionAndMode) {
   }
 }
 
-// Lines at random across the screen, in every direction and slope, each drawn twice in XOR
-// mode: the first time sets exactly its steps, the second takes them all away again.
-TEST(GraphLineSteps, RandomLinesTakeTheNearestPixelOnEveryStep) {
+// Lines at random across the screen, in every direction and slope, over a hatched screen:
+// each changes exactly its steps, to its colour or XORed with it, and in XOR mode the same
+// line drawn again gives the screen back.
+TEST(GraphLineSteps, RandomLinesChangeExactlyTheirSteps) {
   InitGraph();
-  SetWriteMode(XORPut);
+  SetFillStyle(XHatchFill, 6);
+  Bar(0, 0, GetMaxX(), GetMaxY());
   SetColor(11);
   srand(7);
-  for (int k = 0; k < 400; k++) {
+  for (int k = 0; k < 300; k++) {
+    const bool copy = k % 3 == 2;
+    SetWriteMode(copy ? CopyPut : XORPut);
     const int x1 = rand() % ScreenWidth, y1 = rand() % ScreenHeight;
     const int x2 = k % 4 == 0 ? x1 + rand() % 9 - 4 : rand() % ScreenWidth;
     const int y2 = k % 4 == 1 ? y1 + rand() % 9 - 4 : rand() % ScreenHeight;
     if (x2 < 0 || x2 >= ScreenWidth || y2 < 0 || y2 >= ScreenHeight) continue;
     SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2);
+    const std::vector<uint8_t> before(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+    std::vector<uint8_t> expected = before;
+    for (const Point &p : ExpectedSteps(x1, y1, x2, y2)) {
+      uint8_t &e = expected[p.y * ScreenWidth + p.x];
+      e = copy ? 11 : e ^ 11;
+    }
     Line(x1, y1, x2, y2);
-    const std::vector<Point> steps = ExpectedSteps(x1, y1, x2, y2);
-    for (const Point &p : steps) ASSERT_EQ(GetPixel(p.x, p.y), 11) << p.x << "," << p.y;
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), FrameBuffer()));
+    if (copy) continue;
     Line(x1, y1, x2, y2);
-    int lit = 0;
-    for (int j = 0; j < ScreenWidth * ScreenHeight; j++) lit += FrameBuffer()[j] != 0;
-    ASSERT_EQ(lit, 0);
+    ASSERT_TRUE(std::equal(before.begin(), before.end(), FrameBuffer()));
   }
 }
 
