@@ -22,16 +22,17 @@
 
 namespace {
 
-// The working storage of one point, recreated for every point.
+// The working storage of one point, recreated for every point. Each cycle clears its times,
+// readings and sum before it measures; the Reals of its sub-scans are set before they are read.
 struct PointWork {
   int n = 1;      // sub-scans per cycle
   int cycles = 1; // cycles per point
   int cyc = 0;
-  int t[MaxSubscans + 1]{};
-  int reading[MaxSubscans + 1]{};
+  int t[MaxSubscans + 1];
+  int reading[MaxSubscans + 1];
   // 32 bits: 30 sub-scans near full scale do not fit 16.
-  int32_t CycleSum[MaxSubscans + 1]{};
-  glndata T{}, Y{};
+  int32_t CycleSum[MaxSubscans + 1];
+  glndata T, Y;
   double intercept = 0, slope = 0;
 };
 
@@ -429,7 +430,7 @@ void RedrawHeadings(const BoxPicture &old, const BoxPicture &now, const BoxSetti
     if (was.size() != is.size()) {
       PaintBoxBackground(painted.Add(HeadingRect(line, was)));
       chars = (1u << n) - 1;
-    } else if (was != is) {
+    } else {
       // Without a branch on each: digits change at random.
       for (int k = 0; k < n; k++) chars |= uint32_t(was[k] != is[k]) << k;
     }

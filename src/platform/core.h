@@ -17,5 +17,9 @@ struct MachineCore {
   int64_t lastPresent = -kFrameMicros; // RealMicros() of the last frame shown
 };
 
-MachineCore &Core();
+// Asked for at every wait of a scan: inline, one instance for the whole program.
+inline MachineCore &Core() {
+  static MachineCore core;
+  return core;
+}
 void ResetKeyboard();

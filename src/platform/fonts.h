@@ -11,8 +11,12 @@ extern const unsigned font_hershey_scripts_size;
 extern const unsigned char font_hershey_cyrillic[];
 extern const unsigned font_hershey_cyrillic_size;
 
-// The eight rows of a CP866 character of the 8 x 8 font, bit 7 leftmost.
-const uint8_t *BitmapGlyph(uint8_t ch);
+// The 8 x 8 font: the eight rows of each CP866 character in turn, bit 7 leftmost; all blank
+// when the font is unusable.
+const uint8_t *BitmapFont();
+inline const uint8_t *BitmapGlyph(uint8_t ch) {
+  return BitmapFont() + ch * 8;
+}
 
 // Stroked glyphs in font units: x grows to the right, y downwards, the top of the tallest
 // glyphs (brackets) at StrokeTop, the cap line at -12, the base line at 9 and the lowest

@@ -158,11 +158,6 @@ int GetWriteMode() {
   return gSet.writeMode;
 }
 
-Pen CurrentPen() {
-  return {uint8_t(gSet.color), gSet.writeMode == XORPut, gSet.linePattern,
-          gSet.thickness == ThickWidth};
-}
-
 void PutPixel(int x, int y, int c) {
   const ViewPortType &v = gSet.view;
   const int64_t ax = int64_t(x) + v.x1, ay = int64_t(y) + v.y1;

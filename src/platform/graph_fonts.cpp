@@ -120,10 +120,10 @@ int CyrillicSlot(uint8_t ch) {
 
 } // namespace
 
-const uint8_t *BitmapGlyph(uint8_t ch) {
-  static const uint8_t blank[PsfRows] = {};
-  if (!PsfUsable()) return blank;
-  return font_psf8x8 + PsfHeader + ch * PsfRows;
+const uint8_t *BitmapFont() {
+  static const uint8_t blank[PsfGlyphs * PsfRows] = {};
+  static const uint8_t *const font = PsfUsable() ? font_psf8x8 + PsfHeader : blank;
+  return font;
 }
 
 bool LoadScriptFont() {

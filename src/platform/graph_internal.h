@@ -41,7 +41,10 @@ struct Pen {
   unsigned pattern; // 16 bits, bit 15 first
   bool thick;       // three pixels across the major axis
 };
-Pen CurrentPen();
+inline Pen CurrentPen() {
+  return {uint8_t(gSet.color), gSet.writeMode == XORPut, gSet.linePattern,
+          gSet.thickness == ThickWidth};
+}
 // One pixel that is known to be on the screen.
 inline void SetPixelAbs(int64_t x, int64_t y, const Pen &pen) {
   uint8_t &p = gScreen[y][x];

@@ -125,9 +125,10 @@ void DrawBitmapText(const TextFrame &f, const std::string &text, const ClipRect 
   if (n == 1 && !f.vertical && Inside(clip, f.left, f.top) &&
       Inside(clip, f.left + f.length - 1, f.top + 7)) {
     const uint64_t fill = color * 0x0101010101010101u;
+    const uint8_t *const font = BitmapFont();
     uint8_t *cell = base + f.top * ScreenWidth + f.left;
     for (unsigned char ch : text) {
-      const uint8_t *rows = BitmapGlyph(ch);
+      const uint8_t *rows = font + ch * 8;
       for (int r = 0; r < 8; ++r) PutGlyphRow(cell + r * ScreenWidth, rows[r], fill);
       cell += 8;
     }
@@ -256,9 +257,10 @@ void OutTextXYOpaque(int x, int y, const std::string &text, int background) {
       box.x2 == f.left + w - 1 && box.y2 == f.top + h - 1) {
     const uint64_t fill = uint8_t(gSet.color) * 0x0101010101010101u;
     const uint64_t behind = bk * 0x0101010101010101u;
+    const uint8_t *const font = BitmapFont();
     uint8_t *cell = &gScreen[0][0] + f.top * ScreenWidth + f.left;
     for (unsigned char ch : text) {
-      const uint8_t *rows = BitmapGlyph(ch);
+      const uint8_t *rows = font + ch * 8;
       for (int r = 0; r < 8; ++r) PutOpaqueGlyphRow(cell + r * ScreenWidth, rows[r], fill, behind);
       cell += 8;
     }

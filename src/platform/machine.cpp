@@ -24,11 +24,6 @@
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
 
-MachineCore &Core() {
-  static MachineCore core;
-  return core;
-}
-
 void Halt(int code) {
   throw HaltProgram{code};
 }
