@@ -18,7 +18,7 @@ struct MachineCore {
 };
 
 // Asked for at every wait of a scan: inline, one instance for the whole program.
-inline MachineCore &Core() {
+[[gnu::always_inline]] inline MachineCore &Core() {
   static MachineCore core;
   return core;
 }

@@ -178,23 +178,30 @@ void PutPixel(int x, int y, int c) {
   MarkDirty(ax, ay, ax, ay);
 }
 
-// One rectangle round them all is marked changed: many pixels cost one mark.
+// One rectangle round them all is marked changed: many pixels cost one mark. When that
+// rectangle lies inside the clip, as it mostly does, no pixel needs a test of its own.
 void PutPixels(const int *x, const int *y, int n, int c) {
+  if (n <= 0) return;
+  int x1 = x[0], y1 = y[0], x2 = x[0], y2 = y[0];
+  for (int k = 1; k < n; k++) {
+    x1 = std::min(x1, x[k]);
+    x2 = std::max(x2, x[k]);
+    y1 = std::min(y1, y[k]);
+    y2 = std::max(y2, y[k]);
+  }
   const ClipRect clip = DrawClip();
   const int64_t ox = gSet.view.x1, oy = gSet.view.y1;
-  const uint64_t w = clip.x2 - clip.x1, h = clip.y2 - clip.y1;
-  int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
-  for (int k = 0; k < n; k++) {
-    const int64_t ax = x[k] + ox, ay = y[k] + oy;
-    // One unsigned test per axis: below the clip wraps round to far beyond it.
-    if ((uint64_t(ax - clip.x1) > w) | (uint64_t(ay - clip.y1) > h)) continue;
-    gScreen[ay][ax] = uint8_t(c & 15);
-    x1 = std::min(x1, ax);
-    y1 = std::min(y1, ay);
-    x2 = std::max(x2, ax);
-    y2 = std::max(y2, ay);
+  const uint8_t colour = uint8_t(c & 15);
+  if (Inside(clip, x1 + ox, y1 + oy) && Inside(clip, x2 + ox, y2 + oy)) {
+    uint8_t *const origin = &gScreen[0][0] + oy * ScreenWidth + ox;
+    for (int k = 0; k < n; k++) origin[int64_t(y[k]) * ScreenWidth + x[k]] = colour;
+    MarkDirty(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
+    return;
   }
-  if (x1 <= x2) MarkDirty(x1, y1, x2, y2);
+  for (int k = 0; k < n; k++) {
+    if (Inside(clip, x[k] + ox, y[k] + oy)) gScreen[y[k] + oy][x[k] + ox] = colour;
+  }
+  MarkDirty(x1 + ox, y1 + oy, x2 + ox, y2 + oy); // clipped there
 }
 
 int GetPixel(int x, int y) {

@@ -1,6 +1,7 @@
 // Lines and rectangles.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,18 +75,37 @@ bool ClipSteps(const LineSteps &l, const ClipRect &clip, int spread, int64_t &fi
   return true;
 }
 
+// Quotients by d as products: floor(n / d) is (n * Inverse(d)) >> QuotientShift exactly while
+// n * d < 2^QuotientShift, as the error of ceil(2^QuotientShift / d) stays below 1 / n.
+constexpr int QuotientShift = 40;
+constexpr uint64_t QuotientOne = uint64_t(1) << QuotientShift;
+
+// Whether every n up to largest (below 2^24, so that the products fit 64 bits) has its exact
+// quotient by d as a product.
+bool ExactQuotients(uint64_t largest, uint64_t d) {
+  return largest < (1 << 24) && largest * d < QuotientOne;
+}
+
+// ceil(2^QuotientShift / d) from the quotient of doubles, which lies within one of it and
+// costs less than dividing the integers.
+uint64_t Inverse(uint64_t d) {
+  uint64_t inverse = uint64_t(std::ceil(double(QuotientOne) / double(d)));
+  if (inverse * d < QuotientOne) ++inverse;
+  if ((inverse - 1) * d >= QuotientOne) --inverse;
+  return inverse;
+}
+
 // The minor offsets of a solid thin line, each worked out on its own as a product instead of
-// from the step before, so that the steps do not wait for one another: floor(n / d) is
-// (n * ceil(2^40 / d)) >> 40 exactly while n * d < 2^40. False, with nothing drawn, for a line
-// too long for that.
+// from the step before, so that the steps do not wait for one another. False, with nothing
+// drawn, for a line too long for that.
 template <bool Xor>
 bool TraceByProducts(const LineSteps &l, int64_t first, int64_t last, int64_t idx, int64_t m,
                      uint8_t c) {
-  constexpr int Shift = 40;
+  constexpr int Shift = QuotientShift;
+  if (l.dmaj >= (1 << 24)) return false;
   const uint64_t d = 2 * uint64_t(std::max<int64_t>(l.dmaj, 1));
-  const Wide largest = 2 * Wide(last) * l.dmin + l.dmaj;
-  if (largest >= (Wide(1) << 24) || largest * d >= (Wide(1) << Shift)) return false;
-  const uint64_t inverse = ((uint64_t(1) << Shift) + d - 1) / d;
+  if (!ExactQuotients(2 * uint64_t(last) * uint64_t(l.dmin) + uint64_t(l.dmaj), d)) return false;
+  const uint64_t inverse = Inverse(d);
   const int64_t stepA = l.xMajor ? l.sa : l.sa * ScreenWidth;
   const int64_t stepB = l.xMajor ? l.sb * ScreenWidth : l.sb;
   // The pixel of step first + i lies at origin + i * stepA + floor(n / d) * stepB.
@@ -117,11 +137,10 @@ template <bool Xor> void PutRun(uint8_t *p, int64_t n, uint8_t c) {
 
 // A whole solid thin line with more steps along x than along y, as the runs of pixels it
 // sets on each row: run k starts at step ceil((2k - 1) dmaj / (2 dmin)), where the nearest row
-// first lies k rows on, worked out as a product as in TraceByProducts. False, with nothing
+// first lies k rows on, worked out as a product. False, with nothing
 // drawn, for a line too long for that or too near the screen's right edge for whole words.
 template <bool Xor> bool TraceRuns(const LineSteps &l, uint8_t c) {
-  constexpr int Shift = 40;
-  constexpr uint64_t One = uint64_t(1) << Shift;
+  constexpr int Shift = QuotientShift;
   if (!l.xMajor || l.dmaj >= (1 << 24) || std::max(l.a1, l.a1 + l.sa * l.dmaj) > ScreenWidth - 8)
     return false;
   uint8_t *row = &gScreen[0][0] + l.b1 * ScreenWidth;
@@ -134,9 +153,8 @@ template <bool Xor> bool TraceRuns(const LineSteps &l, uint8_t c) {
     return true;
   }
   const uint64_t d = 2 * uint64_t(l.dmin);
-  const uint64_t largest = (2 * uint64_t(l.dmin) - 1) * uint64_t(l.dmaj) + d - 1;
-  if (largest >= One / d) return false;
-  const uint64_t inverse = (One + d - 1) / d;
+  if (!ExactQuotients((d - 1) * uint64_t(l.dmaj) + d - 1, d)) return false;
+  const uint64_t inverse = Inverse(d);
   // ceil(n / d) is floor((n + d - 1) / d); n grows by 2 dmaj from run to run.
   uint64_t product = (uint64_t(l.dmaj) + d - 1) * inverse;
   const uint64_t step = 2 * uint64_t(l.dmaj) * inverse;
