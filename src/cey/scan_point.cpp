@@ -338,9 +338,12 @@ bool Redrawable(const BoxPicture &p, const BoxSettings &s) {
       !Within(BoxRect, clip))
     return false;
   const Rect inside{BoxLeft + 1, BoxTop + 1, BoxRight - 1, BoxBottom - 1};
-  bool markersInside = true;
-  for (int k = 1; k <= p.n; k++) markersInside &= Within({p.x[k], p.y[k], p.x[k], p.y[k]}, inside);
-  if (!markersInside) return false;
+  // The rectangle round the markers, which ends its loops without a test per marker.
+  Rect markers{p.x[1], p.y[1], p.x[1], p.y[1]};
+  for (int k = 2; k <= p.n; k++)
+    markers = {std::min(markers.x1, p.x[k]), std::min(markers.y1, p.y[k]),
+               std::max(markers.x2, p.x[k]), std::max(markers.y2, p.y[k])};
+  if (p.n > 0 && !Within(markers, inside)) return false;
   for (int line = 0; line < 3; line++)
     if (!Within(HeadingRect(line, p.heading[line]), BoxRect)) return false;
   return Within(LineRect(p), BoxRect) && Within(TimesRect(p, s.text), BoxRect) &&
