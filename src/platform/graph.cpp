@@ -201,7 +201,8 @@ void PutPixels(const int *x, const int *y, int n, int c) {
   for (int k = 0; k < n; k++) {
     if (Inside(clip, x[k] + ox, y[k] + oy)) gScreen[y[k] + oy][x[k] + ox] = colour;
   }
-  MarkDirty(x1 + ox, y1 + oy, x2 + ox, y2 + oy); // clipped there
+  MarkDirty(std::max<int64_t>(x1 + ox, clip.x1), std::max<int64_t>(y1 + oy, clip.y1),
+            std::min<int64_t>(x2 + ox, clip.x2), std::min<int64_t>(y2 + oy, clip.y2));
 }
 
 int GetPixel(int x, int y) {

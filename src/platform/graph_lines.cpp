@@ -137,8 +137,8 @@ template <bool Xor> void PutRun(uint8_t *p, int64_t n, uint8_t c) {
 
 // A whole solid thin line with more steps along x than along y, as the runs of pixels it
 // sets on each row: run k starts at step ceil((2k - 1) dmaj / (2 dmin)), where the nearest row
-// first lies k rows on, worked out as a product. False, with nothing
-// drawn, for a line too long for that or too near the screen's right edge for whole words.
+// first lies k rows on, worked out as a product. False, with nothing drawn, for a line too
+// long for that or too near the screen's right edge for whole words.
 template <bool Xor> bool TraceRuns(const LineSteps &l, uint8_t c) {
   constexpr int Shift = QuotientShift;
   if (!l.xMajor || l.dmaj >= (1 << 24) || std::max(l.a1, l.a1 + l.sa * l.dmaj) > ScreenWidth - 8)

@@ -449,7 +449,7 @@ TEST_F(FilesTest, FileLeftByHaltClosesItselfAndKeepsTheOldText) {
          Write(f, lines);
        },
        "old\r\n"},
-      {"safe rewrite of a file that does not exist",
+      {"safe rewrite under a new name",
        [&](TextFile &f, BinFile &) {
          Assign(f, fresh);
          RewriteSafe(f);
