@@ -183,7 +183,9 @@ void ScanSummary() {
 }
 
 void EndOfScan(CurveState &cs) {
-  if (!st.filename__.empty() && EveryNth(st.AutoSave)) Save_();
+  if (!st.OscilloBool) st.ScansUnsaved = true;
+  const bool autoSave = !st.filename__.empty() && EveryNth(st.AutoSave);
+  if (autoSave) Save_();
   cs.ScanDone = true;
   if (st.Alarm) AlarmProc();
   ScreenSaver();
@@ -191,6 +193,9 @@ void EndOfScan(CurveState &cs) {
     cs.FinishScan = 1;
     AlarmProc();
   }
+  // A named measurement that ends here is kept, whatever the automatic save's interval; a
+  // save of this scan that failed has said so already.
+  if (cs.FinishScan == 1 && !st.filename__.empty() && !autoSave) Save_();
   Timer(cs.ScanPos, false);
   if (st.TimerBool) ScanSummary();
 }

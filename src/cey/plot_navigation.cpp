@@ -133,6 +133,7 @@ bool RemoveUnfinishedScan(CurveState &cs) {
     return false;
   }
   st.ScanNumber--;
+  if (st.ScanNumber == 0) st.ScansUnsaved = false;
   for (int k = first; k <= last; k++) {
     PlotPoint(cs, k, 0);
     // Taken out exactly as it went in, also when it was the only scan: an accumulator

@@ -8,6 +8,7 @@
 #include "cey/plot_navigation.h"
 #include "cey/scan_loop.h"
 #include "cey/scan_options.h"
+#include "files/dat_file.h"
 #include "files/file_menu.h"
 #include "files/new_file.h"
 #include "files/save_options.h"
@@ -28,10 +29,9 @@ void PanelStrip(int save) {
 
 void AutoSavePrompt() {
   if (st.filename__.empty()) return;
-  char key;
-  Window_(150, 150, 450, 300, 4,
-          cp866("После каждых ") + FormatInt(st.AutoSave, 2) + cp866(" сканов данные будут"), 30,
-          cp866("записываться в файл ") + st.filename__, 60, "Y / N", 90, true, 1, key);
+  char key = YesNoQuestion(cp866("После каждых ") + FormatInt(st.AutoSave, 2) +
+                               cp866(" сканов данные будут"),
+                           cp866("записываться в файл ") + st.filename__);
   if (key == 'n' || key == 'c') st.filename__.clear();
 }
 
@@ -56,6 +56,7 @@ void StartMeasurement(CurveState &cs) {
   }
   cs.ScanDir = 0;
   st.ScanNumber = 0;
+  st.ScansUnsaved = false;
   // A new measurement has no completed scan yet: a Stop in its first scan must keep that
   // scan, as it does in the first measurement after entry.
   cs.ScanDone = false;
@@ -72,12 +73,9 @@ void ContinueMeasurement(CurveState &cs) {
 // Save: a measurement that is not stopped first offers Stop, which takes its unfinished scan
 // out; the scale and the scan count in force are what the save options start from.
 void SaveFromPanel(const CurveState &cs, bool &alternate) {
-  if (!cs.Halted) {
-    char key;
-    Window_(150, 150, 450, 300, 4, cp866(" Не хотите нажать STOP, чтобы убрать"), 30,
-            cp866("незаконченный скан?"), 60, "Y / N", 90, true, 1, key);
-    if (key == 'y') return;
-  }
+  if (!cs.Halted && YesNoQuestion(cp866(" Не хотите нажать STOP, чтобы убрать"),
+                                  cp866("незаконченный скан?")) == 'y')
+    return;
   SetViewPort(80, 100, GetMaxX() - 200, GetMaxY() - 50, true);
   EnterScale();
   Open_(0);
@@ -88,6 +86,7 @@ void SaveFromPanel(const CurveState &cs, bool &alternate) {
 bool PerformItem(CurveState &cs, int n, bool &alternate) {
   switch (n) {
   case 1:
+    if (!MayDiscardScans()) return false;
     if (alternate) {
       alternate = false;
       NewFile();

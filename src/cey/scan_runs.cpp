@@ -139,6 +139,8 @@ bool Run(CurveState &cs, bool backward, bool resume) {
     PlotPoint(cs, p, 0);
     ScanMarker(cs, st.AddLine);
     ScanPoint(cs, p);
+    // The first scan is the measurement from its first point on.
+    if (st.ScanNumber == 1 && !st.OscilloBool) st.ScansUnsaved = true;
     ScanMarker(cs, st.AddLine);
     PlotPoint(cs, p, 15);
     if (st.Alarm) PositionBox(p, backward);

@@ -284,11 +284,12 @@ void Commit(const struka &comm, const Points &p) {
   st.voltstep__ = (static_cast<double>(st.c[n].x) - st.c[1].x) / (n - 1);
   st.q = 1;
   st.Nachalo = st.c[1].x;
+  st.ScansUnsaved = false;
 }
 
 } // namespace
 
-void Save_() {
+bool Save_() {
   IOResult(); // an error nobody read belongs to an earlier operation
   TextFile out;
   Assign(out, st.filename__);
@@ -301,7 +302,17 @@ void Save_() {
   WriteSpectrum(out, decimals);
   Close(out);
   BackGround(150, 150, 0, 0, 0);
-  if (int code = IOResult()) IoErrorWindow(code);
+  if (int code = IOResult()) {
+    IoErrorWindow(code);
+    return false;
+  }
+  st.ScansUnsaved = false;
+  return true;
+}
+
+bool MayDiscardScans() {
+  return !st.ScansUnsaved ||
+         YesNoQuestion(cp866("Сканы в памяти не записаны в файл!"), cp866("Отбросить их?")) == 'y';
 }
 
 bool LoadSpectrum() {

@@ -4,8 +4,12 @@
 
 // Writes the points beginplot..endplot of the accumulator to filename__, creating or
 // replacing the file without asking. The old file is replaced only by a complete new one;
-// a failure is shown in a window with its I/O code.
-void Save_();
+// a failure is shown in a window with its I/O code. True when the file was written.
+bool Save_();
+
+// True when nothing unsaved is in memory, or when the operator answers Yes to the red
+// question whether to discard the scans no file holds.
+bool MayDiscardScans();
 
 // Loads the file assigned to st.f (FileAttrib opens it there): offers to show its header,
 // then reads its points into both data columns from index 1 and sets the range. A last

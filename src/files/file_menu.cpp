@@ -58,7 +58,9 @@ Page BuildPage(int mode, bool &more) {
     p.n = 1;
     p.text[1] = TypedName + Extension;
   }
-  st.filename__ = TypedName;
+  // The name in force after a page was shown: a spectrum is never written under a name
+  // without its extension, which the picker would not list.
+  st.filename__ = TypedName + Extension;
   while (more && p.n < PageFiles) {
     p.n++;
     p.name[p.n] = st.DirInfo.Name;
@@ -144,7 +146,7 @@ void PickFile(int mode, const std::string &name) {
   }
   FileAttrib(name, true);
   ClosePage();
-  if (LoadSpectrum()) CeyProc(1);
+  if (MayDiscardScans() && LoadSpectrum()) CeyProc(1);
 }
 
 enum class Next { Page, Leave };
@@ -209,6 +211,7 @@ void File_() {
   switch (choice) {
   case 1: Open_(OpenMode); return;
   case 2:
+    if (!MayDiscardScans()) return;
     st.massspectra = false;
     NewFile();
     CeyProc(0);

@@ -5,5 +5,9 @@
 void Window_(int x1, int y1, int x2, int y2, int colour, const std::string &line1, int dy1,
              const std::string &line2, int dy2, const std::string &line3, int dy3, bool wait,
              int shadow, char &key);
+// The red question at (150, 150)-(450, 300) with the Yes / No / Cancel row, which the keys y
+// and n answer as well as the buttons: a question the operator meets in the middle of the
+// work. Returns 'y', 'n' or 'c'.
+char YesNoQuestion(const std::string &line1, const std::string &line2);
 // A tone of Round(f / 2) Hz for 2 x d milliseconds.
 void Beep(int f, int d);

@@ -24,6 +24,8 @@ bool Fails(FileOp op) {
   return true;
 }
 
+std::function<void(const std::string &)> writtenWatcher;
+
 } // namespace
 
 bool FileOpNamed(const std::string &word, FileOp &op) {
@@ -73,5 +75,12 @@ int FaultFsync(int fd) {
 }
 
 int FaultRename(const char *from, const char *to) {
-  return Fails(FileOp::Rename) ? -1 : rename(from, to);
+  if (Fails(FileOp::Rename)) return -1;
+  int result = rename(from, to);
+  if (result == 0 && writtenWatcher) writtenWatcher(to);
+  return result;
+}
+
+void WatchWrittenFiles(std::function<void(const std::string &path)> watcher) {
+  writtenWatcher = std::move(watcher);
 }

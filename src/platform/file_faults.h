@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -18,6 +19,10 @@ bool FileOpNamed(const std::string &word, FileOp &op);
 void SetFileFault(const std::string &op, long nth, int err);
 // How many operations of a kind were done since the counts started.
 long FileOpCount(FileOp op);
+
+// A test's look at the files written: watcher is called with the name of each file that a
+// safe rewrite has just put in place (an empty one stops it).
+void WatchWrittenFiles(std::function<void(const std::string &path)> watcher);
 
 // open(2) of a file for writing or creating.
 int FaultOpen(const char *path, int flags, mode_t mode);

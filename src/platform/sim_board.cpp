@@ -25,6 +25,7 @@ struct Board {
   uint64_t random = RandomSeed;
 };
 Board board;
+std::function<void(int)> conversionWatcher;
 
 double Line(int dac, double centre) {
   double t = (dac - centre) / 40.0;
@@ -49,6 +50,7 @@ void StartConversion() {
   board.code = SimBoardCode(board.dac) & 0xFFF;
   board.nibble = board.code >> 8;
   board.convertedAt = ClockMicros() + board.conversionUs;
+  if (conversionWatcher) conversionWatcher(board.dac);
 }
 
 } // namespace
@@ -79,6 +81,10 @@ int SimBoardDac() {
 
 long SimBoardConversions() {
   return board.conversions;
+}
+
+void SimBoardWatch(std::function<void(int dac)> watcher) {
+  conversionWatcher = std::move(watcher);
 }
 
 void SimBoardReset(int conversionUs, SimFault fault, long faultFrom) {

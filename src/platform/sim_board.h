@@ -4,6 +4,7 @@
 // fail from a chosen conversion on, so that the acquisition can be tried on a dying board.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // How the board fails once it has started its failing conversion.
@@ -23,6 +24,10 @@ int SimBoardCode(int dac);
 int SimBoardDac();
 // The conversions started since the reset (control 8 after 3), the failing ones included.
 long SimBoardConversions();
+
+// A test's look at the board: watcher is called with the DAC value as each conversion starts
+// (an empty one stops it). It outlives SimBoardReset.
+void SimBoardWatch(std::function<void(int dac)> watcher);
 
 // A fresh board: DAC 0, no conversion under way; it fails as fault from its conversion
 // number faultFrom on (1 = the first) and stays failed.

@@ -6,6 +6,7 @@
 
 #include "cey/device_port.h"
 #include "cey/scan_panel.h"
+#include "files/dat_file.h"
 #include "files/file_menu.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
@@ -149,7 +150,9 @@ bool RunItem() {
   case 3: changerange(); return false;
   case 4: CeyProc(0); return true;
   case 5: Tools(); return true;
-  default: EndProgram();
+  default:
+    if (!MayDiscardScans()) return true;
+    EndProgram();
   }
 }
 

@@ -106,6 +106,9 @@ struct ProgramState {
 
   // File state.
   std::string filename__;
+  // Complete scans of the measurement in memory that no file holds (the first scan counts
+  // from its first point: leaving the curve keeps it as the measurement).
+  bool ScansUnsaved = false;
   TextFile f;
   TextFile inifil;
   std::string path;

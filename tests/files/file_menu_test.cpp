@@ -250,7 +250,7 @@ TEST_F(FileMenu, SaveModeShowsTheTypedNameFirst) {
   EXPECT_EQ(InkText(52, 42, EntryCells - 1, 0), "   Save as   ");
   EXPECT_EQ(ShownEntries(0), Entries(want));
   EXPECT_EQ(want.size(), 8u);
-  EXPECT_EQ(st.filename__, "NONAME01");
+  EXPECT_EQ(st.filename__, "NONAME01.dat");
 }
 
 TEST_F(FileMenu, LongNameIsCutAndPickingItOpensTheWholeName) {
@@ -262,7 +262,7 @@ TEST_F(FileMenu, LongNameIsCutAndPickingItOpensTheWholeName) {
   EXPECT_EQ(st.endplot, 3);
   EXPECT_FLOAT_EQ(st.c[2].x, 1.5f);
   EXPECT_DOUBLE_EQ((*st.Ar)[3], 15);
-  EXPECT_EQ(st.filename__, "NONAME01") << "opening names no target";
+  EXPECT_EQ(st.filename__, "NONAME01.dat") << "opening names no target";
   Start("");
   Picker(1);
   EXPECT_EQ(InkText(52, EntryTop(2) + 2, EntryCells, 14), name.substr(0, EntryCells - 1) + "~");

@@ -294,26 +294,38 @@ TEST_F(NewMeasurement, LeavingProbesTheBoardStoresTheSettingsAndWakesTheConverte
 }
 
 // The name typed in the dialog is the file of the automatic save: written after every
-// AutoSave scans, and only then.
-TEST_F(NewMeasurement, NamedMeasurementIsSavedAfterEveryAutoSaveScans) {
-  WorkingDir dir("new-autosave");
-  MachineOptions opt;
-  opt.simConversionUs = 5;
-  // The panel's New, the name, then Start, Yes to the automatic save, three scans; the
-  // cursor view back to the panel and "Up menu".
-  std::string keys = "Down Enter " + Item(1) + R"(Del "SCAN" Enter Esc )" +
-                     "Enter Enter wait 100000000 Right Enter Left Enter";
-  StartWithPoints(keys, opt);
-  st.kkk = 'n';
-  st.DevicePresent = true;
-  st.AutoSave = 2;
-  st.Requirement = 3;
-  st.Comments = true;
-  st.bool_[5] = true; // the header says how many scans the file holds
-  ASSERT_EQ(RunUntilHalt([] { CeyProc(0); }), -1);
-  EXPECT_EQ(st.filename__, "SCAN.dat");
-  EXPECT_EQ(st.ScanNumber, 3);
-  std::vector<std::string> lines = CrLfLines(ReadFileText("SCAN.dat"));
-  ASSERT_EQ(lines.size(), 1u + 376u);
-  EXPECT_EQ(lines[0], "< Number of scans   2 ");
+// AutoSave scans, and once more when the measurement reaches its required scans, whatever
+// the interval; Backspace before the end keeps the last automatic save.
+TEST_F(NewMeasurement, NamedMeasurementIsSavedAfterEveryAutoSaveScansAndAtItsEnd) {
+  struct Case {
+    int autoSave, required;
+    const char *stop; // keys that end the run early, or none
+    const char *header;
+  } cases[] = {
+      {2, 3, "", "< Number of scans   3 "},
+      {100, 20, "", "< Number of scans  20 "}, // the defaults: only the end saves it
+      {2, 4, "after 400000 Bksp ", "< Number of scans   2 "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.autoSave << " " << c.required << " " << c.stop);
+    WorkingDir dir("new-autosave");
+    MachineOptions opt;
+    opt.simConversionUs = 5;
+    // The panel's New, the name, then Start, Yes to the automatic save, the scans; the
+    // cursor view back to the panel and "Up menu".
+    std::string keys = "Down Enter " + Item(1) + R"(Del "SCAN" Enter Esc )" + "Enter Enter " +
+                       c.stop + "wait 100000000 Right Enter Left Enter";
+    StartWithPoints(keys, opt);
+    st.kkk = 'n';
+    st.DevicePresent = true;
+    st.AutoSave = c.autoSave;
+    st.Requirement = c.required;
+    st.Comments = true;
+    st.bool_[5] = true; // the header says how many scans the file holds
+    ASSERT_EQ(RunUntilHalt([] { CeyProc(0); }), -1);
+    EXPECT_EQ(st.filename__, "SCAN.dat");
+    std::vector<std::string> lines = CrLfLines(ReadFileText("SCAN.dat"));
+    ASSERT_EQ(lines.size(), 1u + 376u);
+    EXPECT_EQ(lines[0], c.header);
+  }
 }

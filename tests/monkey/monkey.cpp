@@ -115,10 +115,11 @@ std::string RandomToken(std::mt19937_64 &rng) {
 // menu" sits left of Start, and the bar's items all come back to the bar, so QUIT comes
 // up whichever items were lit. The Esc after Left closes the page buttons that Left opens
 // at the cursor view's edge, where Enter leaves the view; the panel and the bar ignore it.
-// A question answers only to Enter: Left lights Cancel.
+// A question answers to Enter (Left lights Cancel), and QUIT's question about scans no file
+// holds also to y, which the next round's Backspace takes back where it was typed as text.
 std::string QuitKeys() {
   std::string keys;
-  for (int i = 0; i < 16; i++) keys += "Bksp Esc Esc Esc Left Esc Enter\n";
+  for (int i = 0; i < 16; i++) keys += "Bksp Esc Esc Esc Left Esc Enter \"y\"\n";
   return keys;
 }
 

@@ -41,10 +41,11 @@ TEST(Extremes, AMeasurementRunsWithEveryIntegerAtTheEndsOfItsType) {
       lines.emplace(29, "1");
       opt = WithSettings(SettingsText(lines), opt);
       // Settings Yes; the board (Yes) or the demonstration (No and its notice); Curve,
-      // Start; the cursor view after the scan, the panel, Up menu, QUIT.
+      // Start; the cursor view after the scan, the panel, Up menu, QUIT and Yes to
+      // discarding the scan.
       std::string keys = std::string("Enter ") + (board ? "Enter " : "Right Enter Enter ") +
                          "Right Right Right Enter Enter wait 100000000 "
-                         "Right Enter Left Enter Right Right Enter";
+                         "Right Enter Left Enter Right Right Enter Enter";
       EXPECT_EQ(RunProgram(keys, opt), 0);
       EXPECT_EQ(st.ScanNumber, 1);
       EXPECT_EQ(st.DevicePresent, board);

@@ -19,8 +19,9 @@ const std::string kBoard = "Enter ";
 // until the scans are over: the run polls for keys between points.
 const std::string kStart = "Right Right Right Enter Enter wait 100000000 ";
 // The cursor view: its first key only wakes it (Right moves the cursor once), Enter goes
-// back to the panel; "Up menu" (Left wraps to item 7); QUIT.
-const std::string kLeave = "Right Enter Left Enter Right Right Enter";
+// back to the panel; "Up menu" (Left wraps to item 7); QUIT, and Yes to discarding the scans
+// no file holds.
+const std::string kLeave = "Right Enter Left Enter Right Right Enter Enter";
 
 std::vector<int> Tones(const std::string &log) {
   std::vector<int> hz;
@@ -68,8 +69,11 @@ TEST(Measurement, TwentyDemonstrationScansStopAtTheRequirement) {
   }
   std::vector<int> tones = Tones(LogText());
   EXPECT_NE(std::search(tones.begin(), tones.end(), want.begin(), want.end()), tones.end());
-  // "Up menu" after the finished measurement: nothing unfinished to remove, one beep.
-  EXPECT_EQ(tones.back(), 250);
+  // "Up menu" after the finished measurement: nothing unfinished to remove, one beep; then
+  // QUIT's red question about the scans no file holds, with its five rising tones.
+  ASSERT_GE(tones.size(), 6u);
+  EXPECT_EQ(std::vector<int>(tones.end() - 6, tones.end()),
+            (std::vector<int>{250, 200, 400, 600, 800, 1000}));
   // The demonstration spectrum's lines lie between 1.5 and 4.5 V: inside the default
   // range 0..1.5 V the signal rises towards its end.
   EXPECT_GT(st.c[376].y, st.c[1].y);
@@ -127,16 +131,17 @@ TEST(Measurement, StopRemovesTheUnfinishedScan) {
 
 // Backspace in the first scan of a measurement, then Stop: no scan is complete, so nothing
 // is taken out, and Continue goes on with the same scan without counting it again. The
-// same holds for a measurement started on the panel after an earlier one had finished.
+// same holds for a measurement started on the panel after an earlier one had finished (Yes
+// to discarding its scans).
 TEST(Measurement, StopInTheFirstScanKeepsItAndContinueCountsItOnce) {
-  const std::string stopInFirstScan = "Enter after 60000 Bksp Enter Right Enter ";
+  const std::string stopInFirstScan = "after 60000 Bksp Enter Right Enter ";
   const std::string continueToTheEnd = "Right Enter Right Right Enter wait 100000000 Right";
   struct Case {
     const char *name;
     std::string script;
   } cases[] = {
-      {"first measurement", kBoard + "Right Right Right Enter " + stopInFirstScan},
-      {"after a finished one", kBoard + kStart + "Right Enter " + stopInFirstScan},
+      {"first measurement", kBoard + "Right Right Right Enter Enter " + stopInFirstScan},
+      {"after a finished one", kBoard + kStart + "Right Enter Enter Enter " + stopInFirstScan},
   };
   MachineOptions opt;
   opt.simConversionUs = 5;

@@ -139,8 +139,9 @@ const SavePath kPaths[] = {
      kSettingsToMenu + "Enter Down Enter Up Enter Del \"RUN1\" Enter Enter " + Downs(9) +
          "Enter Enter Enter Enter Enter Esc Enter Right Enter Enter",
      "Enter Enter wait 100000000",
-     // The cursor view, back to the panel, "Up menu", QUIT.
-     "Enter Right Enter Left Enter Left Enter", SaveErrorInPlot, SaveErrorInPlot},
+     // The cursor view, back to the panel, "Up menu", QUIT; after a failed save QUIT asks
+     // whether to discard the scan no file holds (Yes).
+     "Enter Right Enter Left Enter Left Enter Enter", SaveErrorInPlot, SaveErrorInPlot},
     {"settings", "ionvista.ini", true, false, 0, kOld,
      // VIEW, "Return" writes the settings; QUIT is two to the left.
      kSettingsToMenu + "Right Enter", "Enter", "Left Left Enter", SettingsError, SettingsError},
