@@ -57,12 +57,14 @@ double EditConstant(int item, double C, double step) {
   return C;
 }
 
-// A half-width below 0.5 still rounds to a window of one point on each side.
+// A half-width below 0.5 still rounds to a window of one point on each side. One of a
+// column's length or more is the whole range for every point, so it is bound there before
+// it is rounded into an int.
 int EditHalfWidth(int item, double initial, double largest, int fallback) {
   double v = initial;
   ReadInt(Level, item, 19, FieldText(), 1.0, v);
   if (v <= 0 || v > largest) return fallback;
-  return std::max(1, static_cast<int>(Round(v)));
+  return std::max(1, static_cast<int>(Round(std::min(v, double(n__)))));
 }
 
 // What the item needs before the question; these changes stand whatever the answer.

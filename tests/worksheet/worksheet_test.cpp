@@ -273,3 +273,18 @@ TEST_F(WorksheetTest, PointsWithoutASpreadKeepTheirValues) {
     StopMachine();
   }
 }
+
+// A half-width of the range's length or more takes the whole range for every point, also
+// beyond what an int holds.
+TEST_F(WorksheetTest, DerivativeOfAHugeHalfWidthUsesTheWholeRange) {
+  for (const char *n : {"281", "2147483648", "4294967296", "4294967297", "999999999999"}) {
+    SCOPED_TRACE(std::string("half-width ") + n);
+    Start(Choose(Derivative) + "\"" + n + "\" Enter " + Yes + LeaveView);
+    double slope = ((*st.Ar)[300] - (*st.Ar)[20]) / (double(st.c[300].x) - double(st.c[20].x));
+    ASSERT_EQ(RunWorksheet(), -1);
+    int wrong = 0;
+    for (int k = 20; k <= 300; k++) wrong += st.c[k].y != slope;
+    EXPECT_EQ(wrong, 0) << "points off the slope " << slope << ", point 20: " << st.c[20].y;
+    StopMachine();
+  }
+}
