@@ -69,9 +69,16 @@ void RefuseKey() {
   Beep(1000, 30);
 }
 
+// The text goes into a file, where a control character would break its line: a line feed
+// would start a line of its own, read back as a point.
+bool Printable(char key) {
+  auto code = static_cast<unsigned char>(key);
+  return code >= ' ' && code != 127;
+}
+
 bool Accepted(char key, const std::string &text, size_t maxlen) {
   if (maxlen == 8) return FileNameChars.find(key) != std::string_view::npos && text.size() < 8;
-  return text.size() < maxlen && key != 8;
+  return text.size() < maxlen && Printable(key);
 }
 
 // One arrow or page step of ReadInt; true when the key was one of them.

@@ -5,8 +5,9 @@
 
 // Blinks a caret at (x, y) until a key is waiting; the key is left unread.
 void Cursor(int x, int y);
-// Text in the field at column col of the item; maxlen 8 takes file-name characters only. A
-// trailing on/off marker of text is kept out of the edit and put back on result.
+// Text in the field at column col of the item; maxlen 8 takes file-name characters only,
+// any other limit printable characters only (no control character, no DEL). A trailing
+// on/off marker of text is kept out of the edit and put back on result.
 void ReadStr(int level, int item, int col, std::string text, int maxlen, std::string &result);
 // A real number; the arrows and page keys change value at once by step (or cycle through
 // the intensity scales while st.ScaleBool is set).

@@ -74,16 +74,14 @@ void ConvertToMasses(int first, int last, int p) {
     if (Reference(k) != 0) SetX(k, Reference(k));
 }
 
-// A straight line through the first two references, summed point by point in single
-// precision: forwards from the first, then backwards from the second.
+// A straight line through the first two references. Each abscissa is worked out from the
+// first reference on its own, never summed from its neighbour, so that no drift builds up
+// over the points and both references keep the values typed.
 void ConvertToIndicator(int first, int last, int p1, int p2) {
   const double va = Reference(p1), vb = Reference(p2);
   const double d = (vb - va) / (p2 - p1);
-  SetX(p1, va);
-  for (int k = p1 + 1; k <= last; k++) SetX(k, st.c[k - 1].x + d);
-  if (std::fabs(st.c[p2].x - vb) > 0.001) Beep(500, 500);
+  for (int k = first; k <= last; k++) SetX(k, va + (k - p1) * d);
   SetX(p2, vb);
-  for (int k = p2 - 1; k >= first; k--) SetX(k, st.c[k + 1].x - d);
 }
 
 // A reference at abscissa 0 gives no square law: its division would have no result.

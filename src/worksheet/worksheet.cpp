@@ -57,12 +57,14 @@ double EditConstant(int item, double C, double step) {
   return C;
 }
 
-// A half-width below 0.5 still rounds to a window of one point on each side.
+// A half-width below 0.5 still rounds to a window of one point on each side. One of a
+// column's length or more is the whole range for every point, so it is bound there before
+// it is rounded into an int.
 int EditHalfWidth(int item, double initial, double largest, int fallback) {
   double v = initial;
   ReadInt(Level, item, 19, FieldText(), 1.0, v);
   if (v <= 0 || v > largest) return fallback;
-  return std::max(1, static_cast<int>(Round(v)));
+  return std::max(1, static_cast<int>(Round(std::min(v, double(n__)))));
 }
 
 // What the item needs before the question; these changes stand whatever the answer.
@@ -118,6 +120,14 @@ void ReportMissed(int missed) {
           "no spread of X or M there,", 40, "their values are kept", 60, true, 1, key);
 }
 
+// An operation whose result would hold an infinity or a NaN is taken back whole: such a value
+// cannot be drawn, and the file it reached could not be read back.
+void ReportNotFinite() {
+  char key = 0;
+  Window_(150, 150, 450, 250, 4, "Not applied: the result would", 20, "leave the range of numbers;",
+          40, "the data are kept", 60, true, 1, key);
+}
+
 } // namespace
 
 void Worksheet() {
@@ -126,6 +136,7 @@ void Worksheet() {
   inverse(Level, 1, true);
   WorksheetStep step;
   MenuKey(Level, ReturnItem, 1, step.item);
+  const WorksheetData kept = KeepData();
   Prepare(step);
   BackGround1(MenuX, TitleY, 0, 0, 0);
   if (step.item == 0) return;
@@ -134,10 +145,18 @@ void Worksheet() {
   Window_(150, 150, 450, 300, 4, q.line1, 30, q.line2, 60, "Y / N", 90, true, 1, st.cc);
   if (st.cc != 'y') return;
   char key = 0;
+  BackGround1(200, 150, 393, 183, 1); // the progress window and its shadow
   Window_(200, 150, 390, 180, 9, cp866("Прогресс"), 2, "", 0, "", 0, false, 1, key);
   if (step.item == ForwardFFT) FFT(1, q.line1);
   if (step.item == InverseFFT) FFT(-1, q.line1);
-  if (int missed = ApplyToRange(step)) ReportMissed(missed);
+  int missed = ApplyToRange(step);
+  if (LeftTheNumbers(kept)) {
+    PutBack(kept);
+    ReportNotFinite();
+    BackGround1(200, 150, 0, 0, 0);
+    return;
+  }
+  if (missed) ReportMissed(missed);
   CeyProc(1);
   if (step.item == ForwardFFT) OutTextXY(100, 100, q.line1);
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <span>
 #include <utility>
 
@@ -52,6 +54,17 @@ void ShowProgress(Progress &shown, int k, Range r) {
   shown = now;
 }
 
+// An abscissa as the points hold it. Beyond the single range it becomes an infinity, which
+// the check after the operation refuses, instead of a conversion without a defined result.
+float Single(double x) {
+  if (std::fabs(x) > FLT_MAX) return x > 0 ? HUGE_VALF : -HUGE_VALF;
+  return static_cast<float>(x);
+}
+
+bool BecameNotFinite(double now, double before) {
+  return !std::isfinite(now) && std::isfinite(before);
+}
+
 bool Differentiate(int k, int n, Range r) {
   int lo = std::max(k - n, r.first), hi = std::min(k + n, r.last);
   double dx = double(st.c[hi].x) - double(st.c[lo].x);
@@ -94,9 +107,9 @@ bool ApplyToPoint(const WorksheetStep &s, int k, Range r) {
   case AddToY: p.y = Y(k) + s.C; break;
   case MultiplyY: p.y = Y(k) * s.C; break;
   case AddToX:
-    if (k >= st.q) p.x = static_cast<float>(p.x + s.C);
+    if (k >= st.q) p.x = Single(p.x + s.C);
     break;
-  case MultiplyX: p.x = static_cast<float>(s.C * p.x); break;
+  case MultiplyX: p.x = Single(s.C * p.x); break;
   case Derivative: return Differentiate(k, s.n, r);
   case Smoothing: return Smooth(k, s.n, r);
   case Autocorrelation: return Correlate(k, s.S, r);
@@ -105,7 +118,7 @@ bool ApplyToPoint(const WorksheetStep &s, int k, Range r) {
   case ExchangeColumns: std::swap(p.y, (*st.Ar)[k]); break;
   case UndoAll:
     p.y = M(k);
-    st.c[k + 1].x = static_cast<float>(p.x + st.voltstep__);
+    st.c[k + 1].x = Single(p.x + st.voltstep__);
     break;
   }
   return true;
@@ -149,4 +162,26 @@ int ApplyToRange(const WorksheetStep &step) {
     st.endplot = static_cast<int>(Round((st.endplot + st.beginplot) / 2.0));
   }
   return missed;
+}
+
+WorksheetData KeepData() {
+  return {st.c, *st.Ar, st.beginplot, st.endplot, st.i__, st.MinZeroo};
+}
+
+void PutBack(const WorksheetData &kept) {
+  st.c = kept.c;
+  *st.Ar = kept.m;
+  st.beginplot = kept.beginplot;
+  st.endplot = kept.endplot;
+  st.i__ = kept.i__;
+  st.MinZeroo = kept.MinZeroo;
+}
+
+bool LeftTheNumbers(const WorksheetData &kept) {
+  for (size_t k = 0; k < st.c.size(); k++)
+    if (BecameNotFinite(st.c[k].x, kept.c[k].x) || BecameNotFinite(st.c[k].y, kept.c[k].y))
+      return true;
+  for (size_t k = 1; k < kept.m.size(); k++)
+    if (BecameNotFinite((*st.Ar)[k], kept.m[k])) return true;
+  return false;
 }

@@ -1,6 +1,8 @@
 // The worksheet's operations on the points of the plot range, with the progress bar.
 #pragma once
 
+#include "state/state.h"
+
 // The worksheet's items, in the order of its menu.
 enum WorksheetItem {
   AddToY = 1,
@@ -40,3 +42,16 @@ void PrepareUndo();
 // number of points where it has no defined result (a one-point window, equal abscissae, a
 // constant curve), which keep their values.
 int ApplyToRange(const WorksheetStep &step);
+
+// The columns, the range and the zero level as an operation finds them.
+struct WorksheetData {
+  decltype(ProgramState::c) c;
+  Arr m;
+  int beginplot, endplot, i__;
+  double MinZeroo;
+};
+WorksheetData KeepData();
+void PutBack(const WorksheetData &kept);
+// Whether Y, M or X now hold a value that is not finite (an abscissa beyond the single
+// range among them) where kept held a finite one.
+bool LeftTheNumbers(const WorksheetData &kept);

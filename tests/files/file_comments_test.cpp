@@ -148,6 +148,23 @@ TEST_F(FileComments, SwitchedOnLineIsWrittenAsAHeaderLine) {
   EXPECT_EQ(lines[1].find('<'), std::string::npos);
 }
 
+// A line feed typed into a comment line would start a line of its own in the file, which
+// the loader would take for a point; the editor refuses it with its beep.
+TEST_F(FileComments, ControlCharactersNeverReachTheFile) {
+  Run(Downs(5) + "Enter Enter Del \"x\n5 5\" Tab Esc Enter Esc Right Enter");
+  EXPECT_EQ(st.s_[7], "x5 5");
+  EXPECT_EQ(Tones(), std::vector<std::string>(3, "tone 500"));
+  st.Comments = true;
+  st.filename__ = "SAMPLE.DAT";
+  Save_();
+  std::vector<std::string> lines = CrLfLines(ReadFileText("SAMPLE.DAT"));
+  ASSERT_EQ(lines.size(), 377u);
+  EXPECT_EQ(lines[0], "< x5 5");
+  Assign(st.f, "SAMPLE.DAT");
+  ASSERT_EQ(RunUntilHalt([] { EXPECT_TRUE(LoadSpectrum()); }), -1);
+  EXPECT_EQ(st.endplot - st.beginplot + 1, 376) << "no point made of the comment";
+}
+
 TEST_F(FileComments, LeavesTheScreenAsItWas) {
   auto pattern = [](int x, int y) { return (x / 5 + 3 * y) % 16; };
   Run(R"(Down Enter Space "y" Enter Esc)", [&] {

@@ -59,7 +59,11 @@ TEST_F(FieldEditors, ReadStrTakesWhatItsLimitAllows) {
       {"NAME", 8, R"(Bksp Bksp "X" Enter)", "NAX", 0},
       {"NAME", 8, R"(Del "Z" Enter)", "Z", 0},
       {"", 8, R"(Up F1 "a" Enter)", "a", 2},
-      {"", 50, R"("a b.c" Esc Enter)", "a b.c\x1b", 0},
+      // Text for a file takes printable characters only: no line feed, Tab, Esc or DEL.
+      {"", 50, R"("a b.c" Esc Enter)", "a b.c", 1},
+      {"", 50, "\"x\n5 5\" Enter", "x5 5", 1},
+      {"", 50, "Tab Esc \"\x7f\x01\x1f\" Enter", "", 5},
+      {"", 50, "\" ~\u00a0Ё░\" Enter", " ~\u00a0Ё░", 0},
       {"", 3, R"("abcd" Enter)", "abc", 1},
       {"ab", 3, R"(Bksp Bksp Bksp "xyz" Enter)", "xyz", 0},
       {"Comment on?", 50, R"("!" Enter)", "Comment! on?", 0},

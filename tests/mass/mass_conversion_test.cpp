@@ -122,6 +122,36 @@ TEST_F(MassConversion, NewIndicatorScaleIsTheLineThroughTheFirstTwoReferences) {
   }
 }
 
+// Over thousands of points the line still passes through both references exactly as typed,
+// and every abscissa lies on it within what a single holds.
+TEST_F(MassConversion, NewIndicatorScaleStaysOnTheLineOverTheWholeData) {
+  struct Case {
+    int last, p1;
+    double va;
+    int p2;
+    double vb;
+  } cases[] = {{4096, 100, 1000, 3997, 4000}, {4000, 1, 10000.3, 4000, 10001.7}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.va) + " at " + std::to_string(c.p1) + ", " +
+                 std::to_string(c.vb) + " at " + std::to_string(c.p2));
+    Start("", {{c.p1, c.va}, {c.p2, c.vb}}, c.last);
+    ConvertInToMass(2);
+    EXPECT_EQ(st.c[c.p1].x, static_cast<float>(c.va));
+    EXPECT_EQ(st.c[c.p2].x, static_cast<float>(c.vb));
+    int wrong = 0;
+    for (int k = 1; k <= c.last; k++) {
+      long double exact = c.va + (k - c.p1) * ((long double)c.vb - c.va) / (c.p2 - c.p1);
+      float single = static_cast<float>(exact);
+      double halfUlp = std::ldexp(1.0, std::ilogb(single) - 24);
+      if (std::fabs(st.c[k].x - exact) > halfUlp * (1 + 1e-9) && wrong++ < 3)
+        ADD_FAILURE() << "point " << k << " is " << st.c[k].x << ", the line " << double(exact);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(Tones().empty());
+    ExpectConsumed("the line");
+  }
+}
+
 TEST_F(MassConversion, RefusedConversionsChangeNothing) {
   struct Case {
     const char *what;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "state/state.h"
 #include "support/checks.h"
 #include "support/support.h"
+#include "support/window_look.h"
 #include "worksheet/worksheet_ops.h"
 
 namespace {
@@ -37,8 +39,8 @@ int RedWindows() {
 class WorksheetTest : public ::testing::Test {
 protected:
   // Points 1..376 a step 0.125 apart from 3, M an integer wave, Y a different one; hints off.
-  void Start(const std::string &script, int first = 20, int last = 300) {
-    StartWithPoints(script);
+  void Start(const std::string &script, int first = 20, int last = 300, MachineOptions opt = {}) {
+    StartWithPoints(script, opt);
     st.hint = false;
     st.Nachalo = 3;
     st.voltstep__ = 0.125;
@@ -270,6 +272,117 @@ TEST_F(WorksheetTest, PointsWithoutASpreadKeepTheirValues) {
     if (onePoint) {
       EXPECT_NE(GetPixel(384, 170), 9) << "the bar at its end";
     }
+    StopMachine();
+  }
+}
+
+// A half-width of the range's length or more takes the whole range for every point, also
+// beyond what an int holds.
+TEST_F(WorksheetTest, DerivativeOfAHugeHalfWidthUsesTheWholeRange) {
+  for (const char *n : {"281", "2147483648", "4294967296", "4294967297", "999999999999"}) {
+    SCOPED_TRACE(std::string("half-width ") + n);
+    Start(Choose(Derivative) + "\"" + n + "\" Enter " + Yes + LeaveView);
+    double slope = ((*st.Ar)[300] - (*st.Ar)[20]) / (double(st.c[300].x) - double(st.c[20].x));
+    ASSERT_EQ(RunWorksheet(), -1);
+    int wrong = 0;
+    for (int k = 20; k <= 300; k++) wrong += st.c[k].y != slope;
+    EXPECT_EQ(wrong, 0) << "points off the slope " << slope << ", point 20: " << st.c[20].y;
+    StopMachine();
+  }
+}
+
+namespace {
+
+// Everything a refused operation must leave as it was.
+struct Data {
+  std::vector<float> x;
+  std::vector<double> y, m;
+  int beginplot, endplot, i__;
+  double MinZeroo;
+  bool operator==(const Data &) const = default;
+};
+
+Data Now() {
+  Data d{{}, {}, {}, st.beginplot, st.endplot, st.i__, st.MinZeroo};
+  for (const data__ &p : st.c) {
+    d.x.push_back(p.x);
+    d.y.push_back(p.y);
+  }
+  d.m.assign(st.Ar->begin(), st.Ar->end());
+  return d;
+}
+
+} // namespace
+
+// An operation whose result would hold an infinity or a NaN, or an abscissa beyond the
+// single range, changes nothing: one red window says so, and the curve view is not entered.
+TEST_F(WorksheetTest, ResultsBeyondTheNumbersAreRefused) {
+  auto all = [](const std::function<void(int)> &set) {
+    for (int k = 1; k <= n__; k++) set(k);
+  };
+  struct Case {
+    const char *what;
+    int item;
+    std::string edit;
+    std::function<void()> data;
+  } cases[] = {
+      {"Y + C, C = -min M = 1.5e308", AddToY, "Enter ",
+       [&] {
+         all([](int k) { st.c[k].y = 1.5e308; });
+         (*st.Ar)[150] = -1.5e308;
+       }},
+      {"Y x 100 of 1e307", MultiplyY, "\"100\" Enter ",
+       [&] { all([](int k) { st.c[k].y = 1e307; }); }},
+      {"X + 1e38 of 3e38", AddToX, "Enter ",
+       [&] {
+         st.voltstep__ = 1e38;
+         st.q = 100;
+         all([](int k) { st.c[k].x = 3e38f; });
+       }},
+      {"X x 10 of 1e38", MultiplyX, "\"10\" Enter ",
+       [&] { all([](int k) { st.c[k].x = 1e38f; }); }},
+      {"derivative of a step from -1e308 to 1e308", Derivative, "Enter ",
+       [&] { all([](int k) { (*st.Ar)[k] = k < 150 ? -1e308 : 1e308; }); }},
+      {"smoothing of 1.5e308", Smoothing, "Enter ",
+       [&] { all([](int k) { (*st.Ar)[k] = 1.5e308; }); }},
+      {"autocorrelation of +-1e307", Autocorrelation, "",
+       [&] { all([](int k) { (*st.Ar)[k] = k % 2 ? 1e307 : -1e307; }); }},
+      {"Y - M", SubtractColumns, "",
+       [&] { all([](int k) { st.c[k].y = 1.5e308, (*st.Ar)[k] = -1.5e308; }); }},
+      {"Y + M", AddColumns, "", [&] { all([](int k) { st.c[k].y = (*st.Ar)[k] = 1.5e308; }); }},
+      {"FFT of 1e307", ForwardFFT, "", [&] { all([](int k) { st.c[k].y = 1e307; }); }},
+      {"inverse FFT of 1e307", InverseFFT, "", [&] { all([](int k) { st.c[k].y = 1e307; }); }},
+      {"exchange of a Y that holds an infinity", ExchangeColumns, "",
+       [&] { st.c[150].y = HUGE_VAL; }},
+      {"undo with a step of 1e37", UndoAll, "",
+       [&] {
+         st.Nachalo = 0;
+         st.voltstep__ = 1e37;
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    MachineOptions opt;
+    opt.snapDir = FreshDir("snaps");
+    Start(Choose(c.item) + c.edit + Yes + "snap refused Enter", 20, 300, opt);
+    st.MinZeroo = 12;
+    c.data();
+    const Data before = Now();
+    const std::vector<uint8_t> screen = Pixels();
+    EXPECT_EQ(RunWorksheet(), -1) << "no curve view after the window";
+    EXPECT_TRUE(Now() == before) << "the columns, the range and the zero level";
+    EXPECT_EQ(RedWindows(), 2) << "the question and the refusal";
+    EXPECT_TRUE(SameIn(Pixels(), screen, 200, 150, 393, 183)) << "the progress window is gone";
+
+    std::vector<uint8_t> snap;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPng(opt.snapDir + "/refused.png", snap, w, h));
+    std::vector<uint8_t> want = screen;
+    Paint(want, Window(150, 150, 450, 250, 4, GetColor(), true,
+                       {{20, "Not applied: the result would"},
+                        {40, "leave the range of numbers;"},
+                        {60, "the data are kept"}}));
+    EXPECT_TRUE(SameIn(snap, want, 150, 150, 453, 253));
     StopMachine();
   }
 }
