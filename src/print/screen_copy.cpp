@@ -59,14 +59,20 @@ struct Printout {
 
 Printout p;
 
-// Hands bytes to the printer at once; a failure waits for the next check, as an I/O result
-// does.
-void Send(std::initializer_list<uint8_t> bytes) {
-  if (LptWrite(bytes.begin(), bytes.size()) != 0) p.failed = true;
+// Hands bytes to the printer at once; whether they went out. A failure waits for the next
+// check, as an I/O result does.
+bool Send(const uint8_t *bytes, size_t n) {
+  if (LptWrite(bytes, n) == 0) return true;
+  p.failed = true;
+  return false;
 }
 
-void Send(const std::vector<uint8_t> &bytes) {
-  if (LptWrite(bytes.data(), bytes.size()) != 0) p.failed = true;
+bool Send(std::initializer_list<uint8_t> bytes) {
+  return Send(bytes.begin(), bytes.size());
+}
+
+bool Send(const std::vector<uint8_t> &bytes) {
+  return Send(bytes.data(), bytes.size());
 }
 
 bool ChannelFailed() {
@@ -97,17 +103,23 @@ void PrintBand() {
   const uint8_t nL = static_cast<uint8_t>(columns.size() % 256);
   const uint8_t nH = static_cast<uint8_t>(columns.size() / 256);
   for (int pass = 0; pass < Passes; pass++) {
-    Send({Escape, 'L', nL, nH});
-    if (ChannelFailed()) {
-      p.stop = true;
-      Ask("Error!!!", "Stop printing ?");
-      if (p.key == 'y') return;
-    }
+    // Asked before the header, so that a cancelled printout announces no columns: the
+    // printer would take whatever comes next for them.
     if (KeyPressed()) p.key = ReadWholeKey();
     if (p.key == Escape) {
       Ask("Would you like", "to stop printing ?");
       if (p.key == 'y') {
         p.cancel = true;
+        return;
+      }
+    }
+    const bool announced = Send({Escape, 'L', nL, nH});
+    if (ChannelFailed()) {
+      p.stop = true;
+      Ask("Error!!!", "Stop printing ?");
+      if (p.key == 'y') {
+        // A header that went out gets its columns, blank, for the same reason.
+        if (announced) Send(std::vector<uint8_t>(columns.size(), 0));
         return;
       }
     }
