@@ -81,8 +81,16 @@ bool ChannelFailed() {
   return failed;
 }
 
+// The questions' window. Its Yes / No / Cancel row reaches past the window and its shadow to
+// the right, where the window puts nothing back: the area from the window to the screen's
+// right edge is put back after the answer, or the rest of the printout would print a button.
+constexpr int AskX1 = 110, AskY1 = 110, AskX2 = 290, AskY2 = 190;
+
 void Ask(const std::string &line1, const std::string &line2) {
-  Window_(110, 110, 290, 190, 4, line1, 15, line2, 30, "Y / N", 45, true, 1, p.key);
+  Image under;
+  GetImage(AskX1, AskY1, GetMaxX(), AskY2 + 5, under);
+  Window_(AskX1, AskY1, AskX2, AskY2, 4, line1, 15, line2, 30, "Y / N", 45, true, 1, p.key);
+  PutImage(AskX1, AskY1, under, CopyPut);
 }
 
 uint8_t BandColumn(int col, int row, int pass) {

@@ -139,6 +139,14 @@ MachineOptions FailingWrite(long nth) {
   return opt;
 }
 
+// Every pixel of the screen, row by row.
+std::vector<int> Screen() {
+  std::vector<int> pixels;
+  for (int y = 0; y <= GetMaxY(); y++)
+    for (int x = 0; x <= GetMaxX(); x++) pixels.push_back(GetPixel(x, y));
+  return pixels;
+}
+
 int DotsInTile(const Printed &p, int row0, int col0) {
   int n = 0;
   for (int r = row0; r < row0 + 8; r++)
@@ -204,7 +212,6 @@ TEST(ScreenCopy, EscapeAsksAndYesEndsTheBand) {
   EXPECT_EQ(RunProgram(kPrint), 3);
   std::string whole = Capture();
   const std::string final("\x1b\x02", 2);
-  const size_t firstBand = Read(whole).commands[9].at;
   struct Case {
     std::string keys;
     int questions;
@@ -222,10 +229,9 @@ TEST(ScreenCopy, EscapeAsksAndYesEndsTheBand) {
     if (c.ended) {
       EXPECT_TRUE(got == final) << c.keys << ": " << got.size();
     } else {
-      // The question leaves its buttons beside its window, which later bands print; the
-      // first band is sampled above them.
+      // Nothing of the question is left for the later bands to print.
       ExpectLayout(Read(got), 50, 817);
-      EXPECT_TRUE(got.substr(0, firstBand) == whole.substr(0, firstBand)) << c.keys;
+      EXPECT_TRUE(got == whole) << c.keys;
     }
     EXPECT_EQ(QuestionsAsked(), c.questions) << c.keys;
   }
@@ -281,6 +287,47 @@ TEST(ScreenCopy, AStoppedPrintoutLeavesTheNextOneWhole) {
       EXPECT_EQ(p.commands[first + k].n, whole.commands[k].n) << k;
       EXPECT_EQ(p.commands[first + k].bytes, whole.commands[k].bytes) << k;
     }
+  }
+}
+
+// A question answered No takes all it drew off the screen, its buttons too, before the band
+// samples the screen: the screen and the printout are those of a printout without it.
+TEST(ScreenCopy, AQuestionAnsweredNoLeavesNothingBehind) {
+  // One band of 300 columns, a dot per pixel, through the question's window and its buttons,
+  // on a screen with something under both.
+  const auto print = [] {
+    ClearDevice();
+    SetFillStyle(SolidFill, 2);
+    Bar(100, 100, 400, 200);
+    SetFillStyle(SolidFill, 14);
+    Bar(280, 150, 330, 185);
+    PrintImage(100, 170, 399, 193, 299 / 48.0, 23 / 85.0);
+  };
+  StartWithPoints("");
+  print();
+  const std::vector<int> screen = Screen();
+  const std::string whole = Capture();
+  ExpectLayout(Read(whole), 1, 300);
+  struct Case {
+    const char *what;
+    std::string keys;
+    long failingWrite; // 0: none
+    std::string printed;
+  } cases[] = {
+      {"Escape", "Esc Right Enter", 0, whole},
+      // The first header is lost; the band goes on and the printout ends after it.
+      {"error", "wait 1 Right Enter", 1, whole.substr(4, whole.size() - 4 - 4 - 2)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWithPoints(c.keys, FailingWrite(c.failingWrite));
+    EXPECT_EQ(RunUntilHalt(print), -1);
+    EXPECT_EQ(RedWindows(), 2);
+    const std::vector<int> after = Screen();
+    int differing = 0;
+    for (size_t k = 0; k < after.size(); k++) differing += after[k] != screen[k];
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(Capture() == c.printed) << Capture().size() << " bytes";
   }
 }
 
