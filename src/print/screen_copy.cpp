@@ -59,14 +59,20 @@ struct Printout {
 
 Printout p;
 
-// Hands bytes to the printer at once; a failure waits for the next check, as an I/O result
-// does.
-void Send(std::initializer_list<uint8_t> bytes) {
-  if (LptWrite(bytes.begin(), bytes.size()) != 0) p.failed = true;
+// Hands bytes to the printer at once; whether they went out. A failure waits for the next
+// check, as an I/O result does.
+bool Send(const uint8_t *bytes, size_t n) {
+  if (LptWrite(bytes, n) == 0) return true;
+  p.failed = true;
+  return false;
 }
 
-void Send(const std::vector<uint8_t> &bytes) {
-  if (LptWrite(bytes.data(), bytes.size()) != 0) p.failed = true;
+bool Send(std::initializer_list<uint8_t> bytes) {
+  return Send(bytes.begin(), bytes.size());
+}
+
+bool Send(const std::vector<uint8_t> &bytes) {
+  return Send(bytes.data(), bytes.size());
 }
 
 bool ChannelFailed() {
@@ -75,8 +81,16 @@ bool ChannelFailed() {
   return failed;
 }
 
+// The questions' window. Its Yes / No / Cancel row reaches past the window and its shadow to
+// the right, where the window puts nothing back: the area from the window to the screen's
+// right edge is put back after the answer, or the rest of the printout would print a button.
+constexpr int AskX1 = 110, AskY1 = 110, AskX2 = 290, AskY2 = 190;
+
 void Ask(const std::string &line1, const std::string &line2) {
-  Window_(110, 110, 290, 190, 4, line1, 15, line2, 30, "Y / N", 45, true, 1, p.key);
+  Image under;
+  GetImage(AskX1, AskY1, GetMaxX(), AskY2 + 5, under);
+  Window_(AskX1, AskY1, AskX2, AskY2, 4, line1, 15, line2, 30, "Y / N", 45, true, 1, p.key);
+  PutImage(AskX1, AskY1, under, CopyPut);
 }
 
 uint8_t BandColumn(int col, int row, int pass) {
@@ -97,17 +111,23 @@ void PrintBand() {
   const uint8_t nL = static_cast<uint8_t>(columns.size() % 256);
   const uint8_t nH = static_cast<uint8_t>(columns.size() / 256);
   for (int pass = 0; pass < Passes; pass++) {
-    Send({Escape, 'L', nL, nH});
-    if (ChannelFailed()) {
-      p.stop = true;
-      Ask("Error!!!", "Stop printing ?");
-      if (p.key == 'y') return;
-    }
+    // Asked before the header, so that a cancelled printout announces no columns: the
+    // printer would take whatever comes next for them.
     if (KeyPressed()) p.key = ReadWholeKey();
     if (p.key == Escape) {
       Ask("Would you like", "to stop printing ?");
       if (p.key == 'y') {
         p.cancel = true;
+        return;
+      }
+    }
+    const bool announced = Send({Escape, 'L', nL, nH});
+    if (ChannelFailed()) {
+      p.stop = true;
+      Ask("Error!!!", "Stop printing ?");
+      if (p.key == 'y') {
+        // A header that went out gets its columns, blank, for the same reason.
+        if (announced) Send(std::vector<uint8_t>(columns.size(), 0));
         return;
       }
     }

@@ -2,6 +2,7 @@
 // it and a printer channel that fails.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <set>
 #include <utility>
@@ -98,25 +99,52 @@ std::vector<size_t> Writes() {
   return sizes;
 }
 
-// Red windows after the first printer write: each sounds 200 Hz first.
-int QuestionsAsked() {
+// Red windows: each sounds 200 Hz first.
+int RedWindows() {
   int n = 0;
-  bool printing = false;
-  for (const LogLine &l : LogSince(0)) {
-    printing = printing || l.event.rfind("lpt ", 0) == 0;
-    if (printing && l.event == "tone 200") n++;
-  }
+  for (const LogLine &l : LogSince(0)) n += l.event == "tone 200";
   return n;
 }
 
+// The questions of a printout from the File menu: the red windows after the board question
+// and the printout's notice.
+int QuestionsAsked() {
+  return RedWindows() - 2;
+}
+
 // Prints (100, 100)-(103, 103) so that each pixel becomes 16 x 16 dots: 64 columns and 64
-// dot rows (three bands), on a cleared screen that draw may paint.
+// dot rows (three bands).
+void PrintSmallArea() {
+  PrintImage(100, 100, 103, 103, 63 / 48.0, 63 / 85.0);
+}
+
+// The small printout of a cleared screen that draw may paint.
 Printed PrintSmall(const std::function<void()> &draw) {
   StartWithPoints("");
   ClearDevice();
   draw();
-  PrintImage(100, 100, 103, 103, 63 / 48.0, 63 / 85.0);
+  PrintSmallArea();
   return Read(Capture());
+}
+
+// A machine whose nth printer write fails, the writes before and after it going out; none
+// for 0.
+MachineOptions FailingWrite(long nth) {
+  MachineOptions opt;
+  if (nth > 0) {
+    opt.fileFaultOp = "write";
+    opt.fileFaultNth = nth;
+    opt.fileFaultErrno = EIO;
+  }
+  return opt;
+}
+
+// Every pixel of the screen, row by row.
+std::vector<int> Screen() {
+  std::vector<int> pixels;
+  for (int y = 0; y <= GetMaxY(); y++)
+    for (int x = 0; x <= GetMaxX(); x++) pixels.push_back(GetPixel(x, y));
+  return pixels;
 }
 
 int DotsInTile(const Printed &p, int row0, int col0) {
@@ -183,13 +211,11 @@ TEST(ScreenCopy, RowsBelowTheRectangleNeverPrint) {
 TEST(ScreenCopy, EscapeAsksAndYesEndsTheBand) {
   EXPECT_EQ(RunProgram(kPrint), 3);
   std::string whole = Capture();
-  const std::string header(whole, 0, 4);
   const std::string final("\x1b\x02", 2);
-  const size_t firstBand = Read(whole).commands[9].at;
   struct Case {
     std::string keys;
     int questions;
-    bool ended; // after the first pass header, with the final bytes
+    bool ended; // before the first pass header, with the final bytes
   } cases[] = {
       {"Esc Right Enter", 1, false}, // No: not a column lost
       {"Esc Right Right Enter", 1, false},
@@ -201,14 +227,107 @@ TEST(ScreenCopy, EscapeAsksAndYesEndsTheBand) {
     EXPECT_EQ(RunProgram(kPrint + c.keys), 3) << c.keys;
     std::string got = Capture();
     if (c.ended) {
-      EXPECT_TRUE(got == header + final) << c.keys << ": " << got.size();
+      EXPECT_TRUE(got == final) << c.keys << ": " << got.size();
     } else {
-      // The question leaves its buttons beside its window, which later bands print; the
-      // first band is sampled above them.
+      // Nothing of the question is left for the later bands to print.
       ExpectLayout(Read(got), 50, 817);
-      EXPECT_TRUE(got.substr(0, firstBand) == whole.substr(0, firstBand)) << c.keys;
+      EXPECT_TRUE(got == whole) << c.keys;
     }
     EXPECT_EQ(QuestionsAsked(), c.questions) << c.keys;
+  }
+}
+
+// A printout that stops leaves the printer reading the next one as it was sent: the capture
+// of a stopped printout and a whole one reads as the part sent before the stop, then the whole
+// printout, command for command.
+TEST(ScreenCopy, AStoppedPrintoutLeavesTheNextOneWhole) {
+  const auto draw = [] {
+    for (int c = 0; c < 4; c++) PutPixel(100 + c, 100 + c, 15 - c);
+  };
+  const Printed whole = PrintSmall(draw);
+  const std::string wholeStream = Capture();
+  ExpectLayout(whole, 3, 64);
+  const std::string header = wholeStream.substr(0, 4);
+  struct Case {
+    const char *what;
+    std::string keys;
+    long failingWrite; // 0: none
+    int questions;
+    // The stopped printout: the whole one's bytes up to its command `upTo`, then `rest`.
+    size_t upTo;
+    std::string rest;
+  } cases[] = {
+      // Escape and Yes at the first pass: only the final bytes.
+      {"cancelled", "Esc Enter", 0, 1, 0, std::string("\x1b\x02", 2)},
+      // The first band's feed is lost; the second band's header goes out before the error is
+      // noticed, and Yes stops: its announced columns come, blank.
+      {"failed", "wait 1 Enter", 9, 1, 7, header + std::string(64, '\0')},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWithPoints(c.keys, FailingWrite(c.failingWrite));
+    ClearDevice();
+    draw();
+    EXPECT_EQ(RunUntilHalt([] {
+                PrintSmallArea();
+                PrintSmallArea();
+              }),
+              -1);
+    EXPECT_EQ(RedWindows(), 2 + c.questions); // and the two notices
+    const std::string stopped = wholeStream.substr(0, whole.commands[c.upTo].at) + c.rest;
+    const std::string got = Capture();
+    EXPECT_TRUE(got == stopped + wholeStream) << got.size() << " bytes";
+    const Printed p = Read(got);
+    const size_t first = Read(stopped).commands.size();
+    EXPECT_TRUE(p.complete);
+    EXPECT_EQ(p.commands.size(), first + whole.commands.size());
+    if (!p.complete || p.commands.size() != first + whole.commands.size()) continue;
+    for (size_t k = 0; k < whole.commands.size(); k++) {
+      EXPECT_EQ(p.commands[first + k].kind, whole.commands[k].kind) << k;
+      EXPECT_EQ(p.commands[first + k].n, whole.commands[k].n) << k;
+      EXPECT_EQ(p.commands[first + k].bytes, whole.commands[k].bytes) << k;
+    }
+  }
+}
+
+// A question answered No takes all it drew off the screen, its buttons too, before the band
+// samples the screen: the screen and the printout are those of a printout without it.
+TEST(ScreenCopy, AQuestionAnsweredNoLeavesNothingBehind) {
+  // One band of 300 columns, a dot per pixel, through the question's window and its buttons,
+  // on a screen with something under both.
+  const auto print = [] {
+    ClearDevice();
+    SetFillStyle(SolidFill, 2);
+    Bar(100, 100, 400, 200);
+    SetFillStyle(SolidFill, 14);
+    Bar(280, 150, 330, 185);
+    PrintImage(100, 170, 399, 193, 299 / 48.0, 23 / 85.0);
+  };
+  StartWithPoints("");
+  print();
+  const std::vector<int> screen = Screen();
+  const std::string whole = Capture();
+  ExpectLayout(Read(whole), 1, 300);
+  struct Case {
+    const char *what;
+    std::string keys;
+    long failingWrite; // 0: none
+    std::string printed;
+  } cases[] = {
+      {"Escape", "Esc Right Enter", 0, whole},
+      // The first header is lost; the band goes on and the printout ends after it.
+      {"error", "wait 1 Right Enter", 1, whole.substr(4, whole.size() - 4 - 4 - 2)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWithPoints(c.keys, FailingWrite(c.failingWrite));
+    EXPECT_EQ(RunUntilHalt(print), -1);
+    EXPECT_EQ(RedWindows(), 2);
+    const std::vector<int> after = Screen();
+    int differing = 0;
+    for (size_t k = 0; k < after.size(); k++) differing += after[k] != screen[k];
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(Capture() == c.printed) << Capture().size() << " bytes";
   }
 }
 
