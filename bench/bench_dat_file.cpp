@@ -32,8 +32,8 @@ bool OpenBench(benchmark::State &state, std::string &dir) {
   Umolchanie();
   st.Ar = std::make_unique<Arr>();
   st.ScanNumber = 1;
-  st.beginplot = 1;
-  st.endplot = n__;
+  st.beginplot = st.MeasuredFrom = 1;
+  st.endplot = st.MeasuredTo = n__;
   for (int k = 1; k <= n__; k++) {
     st.c[k].x = 10 + k * 0.01f;
     (*st.Ar)[k] = k * 0.37;
@@ -87,7 +87,7 @@ void BM_Save(benchmark::State &state) {
   double saving = 0, stdio = 0, durable = 0;
   for (auto _ : state) {
     Clock::time_point t = Clock::now();
-    Save_();
+    Save_(DataHolds());
     double s = Seconds(t);
     state.SetIterationTime(s);
     saving += s;
@@ -107,7 +107,7 @@ BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_Load(benchmark::State &state) {
   std::string dir;
   if (!OpenBench(state, dir)) return;
-  Save_();
+  Save_(DataHolds());
   double loading = 0, stdio = 0;
   for (auto _ : state) {
     Clock::time_point t = Clock::now();
@@ -142,7 +142,7 @@ bool OpenFirstFile(benchmark::State &state) {
   state.ResumeTiming();
   bool waits = false;
   try {
-    Open_(1);
+    Open_(1, DataHolds());
   } catch (const HaltProgram &h) {
     waits = h.code == 3 && st.endplot == n__;
   }
@@ -161,7 +161,7 @@ void BM_OpenThroughPicker(benchmark::State &state) {
   std::error_code error;
   std::filesystem::create_directories(alone, error);
   st.filename__ = alone + "/BENCH.dat";
-  Save_();
+  Save_(DataHolds());
   CloseMachine();
   if (!FileExists(st.filename__)) {
     state.SkipWithError("cannot save the file to open");

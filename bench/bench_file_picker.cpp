@@ -50,7 +50,7 @@ size_t PlainListing() {
 // on the screen.
 bool ShowFirstPage() {
   try {
-    Open_(1);
+    Open_(1, DataHolds());
   } catch (const HaltProgram &h) {
     return h.code == 3;
   }

@@ -6,6 +6,7 @@
 #include "cey/curve_plot.h"
 #include "cey/device_port.h"
 #include "cey/plot_navigation.h"
+#include "cey/scan_loop.h"
 #include "grafik/message_windows.h"
 #include "mass/mass_conversion.h"
 #include "platform/graph.h"
@@ -221,10 +222,7 @@ double CursorCoordinate() {
 }
 
 void ContinueScanning(CurveState &cs) {
-  if (cs.PartialScan) {
-    st.ScanNumber++;
-    cs.PartialScan = false;
-  }
+  GoOnMeasuring(cs);
   cs.StayInCurve = true;
   cs.Running = true;
   cs.Halted = false;

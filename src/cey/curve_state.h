@@ -21,6 +21,7 @@ struct CurveState {
   int PlotW = 0, PlotH = 0; // size of the plot area in pixels
   int ExtraDelay = 0;       // added once to the settling wait of the next point (first delay)
   bool PartialScan = false; // an unfinished scan was taken out: Continue counts it again
+  bool ScanOpen = false;    // ScanNumber counts a scan that not every point of the range holds
   int PageButton = 1;       // the page button lit in the navigation strip (1 or 2)
   double AreaSum = 0, FwhmMinY = 0; // the area and the FWHM baseline the readouts show
 };

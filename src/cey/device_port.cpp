@@ -142,7 +142,9 @@ int ReadADC(int point, bool &abandoned) {
   PortOut(PortControl, 8);
   int64_t started = ClockMicros();
   for (;;) {
-    if (point == st.beginplot && KeyPressed()) {
+    // Backspace stops at once: at the first point, which waits longest, it does not wait for
+    // the conversion. Any other key waits for the point, so that its readings are whole.
+    if (point == st.beginplot && KeyPressed() && KeyOf(LastScanCode(), ScanBksp)) {
       abandoned = true;
       return 0;
     }

@@ -17,10 +17,9 @@ void WriteDAC(int code);
 // Sets the DAC to the first code of the range in the chosen polarity.
 void InitADC();
 // One conversion: the 12-bit reading, or 0 when it fails: the board does not finish within
-// ConversionTimeoutUs, or a status byte is not one the board gives. At the first point of
-// the plot range a waiting key abandons the point, and at any point a Backspace waiting when
-// a conversion fails: abandoned is set, the key stays in the buffer and the result means
-// nothing.
+// ConversionTimeoutUs, or a status byte is not one the board gives. A Backspace abandons the
+// point while the first point of the plot range is read, and at any point when a conversion
+// fails: abandoned is set, the key stays in the buffer and the result means nothing.
 int ReadADC(int point, bool &abandoned);
 
 // One line of the demonstration spectrum at energy x (volts), moved by st.Calibr.x.

@@ -185,7 +185,7 @@ void ScanSummary() {
 void EndOfScan(CurveState &cs) {
   if (!st.OscilloBool) st.ScansUnsaved = true;
   const bool autoSave = !st.filename__.empty() && EveryNth(st.AutoSave);
-  if (autoSave) Save_();
+  if (autoSave) Save_(DataHolds());
   cs.ScanDone = true;
   if (st.Alarm) AlarmProc();
   ScreenSaver();
@@ -195,7 +195,7 @@ void EndOfScan(CurveState &cs) {
   }
   // A named measurement that ends here is kept, whatever the automatic save's interval; a
   // save of this scan that failed has said so already.
-  if (cs.FinishScan == 1 && !st.filename__.empty() && !autoSave) Save_();
+  if (cs.FinishScan == 1 && !st.filename__.empty() && !autoSave) Save_(DataHolds());
   Timer(cs.ScanPos, false);
   if (st.TimerBool) ScanSummary();
 }

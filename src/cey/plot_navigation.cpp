@@ -123,15 +123,16 @@ void ShowScanNumber() {
           key);
 }
 
+// The scan count goes down whenever a scan is open, also when no point holds it yet: the count
+// always says how many scans the sums hold.
 bool RemoveUnfinishedScan(CurveState &cs) {
   // The accumulator holds points 1..n__ only.
-  const int first = std::max(st.beginplot, 1), last = std::min(st.endplot, n__);
-  bool touched = false;
-  for (int k = first; k <= last; k++) touched = touched || st.c[k].i != 0;
-  if (!touched) {
+  const int first = std::max(st.MeasuredFrom, 1), last = std::min(st.MeasuredTo, n__);
+  if (!cs.ScanOpen) {
     Beep(500, 200);
     return false;
   }
+  cs.ScanOpen = false;
   st.ScanNumber--;
   if (st.ScanNumber == 0) st.ScansUnsaved = false;
   for (int k = first; k <= last; k++) {

@@ -10,6 +10,6 @@ void RangeRefused();
 // shown (the cursor then wraps).
 bool PageButtons(CurveState &cs);
 void ShowScanNumber();
-// Takes the running scan's counts out of the accumulator; false (with a beep) when the
-// range holds none.
+// Takes the unfinished scan out of the accumulator and the scan count; false (with a beep)
+// when no scan is unfinished.
 bool RemoveUnfinishedScan(CurveState &cs);

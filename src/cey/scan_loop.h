@@ -10,9 +10,20 @@ double ScanValue(int count);
 // The ordinate shown for point p: its accumulator averaged over the scans begun.
 double ShownOrdinate(int p);
 // Measures point p: sub-scans in cycles, outliers, least squares, the accumulator and the
-// displayed ordinate.
-void ScanPoint(CurveState &cs, int p);
-// Clears the running scan's counts (c[].i) over the plot range.
+// displayed ordinate. False, with nothing stored, when Backspace abandoned the point.
+bool ScanPoint(CurveState &cs, int p);
+// The scans of the accumulator that every point of the range holds.
+int CompleteScans(const CurveState &cs);
+// The points the unfinished scan has measured, when they make a curve of two points at least
+// (the views and the loader take no fewer); first > last otherwise.
+void UnfinishedPart(const CurveState &cs, int &first, int &last);
+// A new measurement over the plot range: the sums, the counts and the scan count cleared.
+void ClearMeasurement(CurveState &cs);
+// Continue: the measurement goes on over its own range, and a scan that was taken out is
+// counted again and measured whole; on a file's ordinates, which are no measurement to go on
+// with, a new measurement begins.
+void GoOnMeasuring(CurveState &cs);
+// Clears the running scan's counts (c[].i) over the measurement's range.
 void ClearScanCounts();
 // The XOR cross at (PlotX, PlotY), with the vertical line when withLine.
 void ScanMarker(CurveState &cs, bool withLine);

@@ -48,37 +48,49 @@ void PanelItems(bool alternate) {
 
 void StartMeasurement(CurveState &cs) {
   AutoSavePrompt();
-  cs.PartialScan = false;
-  for (int j = st.beginplot; j <= st.endplot; j++) {
-    st.c[j].y = 0;
-    st.c[j].i = 0;
-    (*st.Ar)[j] = 0;
-  }
-  cs.ScanDir = 0;
-  st.ScanNumber = 0;
-  st.ScansUnsaved = false;
-  // A new measurement has no completed scan yet: a Stop in its first scan must keep that
-  // scan, as it does in the first measurement after entry.
-  cs.ScanDone = false;
-  cs.Running = true;
+  ClearMeasurement(cs);
 }
 
 void ContinueMeasurement(CurveState &cs) {
   AutoSavePrompt();
-  if (cs.PartialScan) st.ScanNumber++;
-  cs.PartialScan = false;
-  cs.Running = true;
+  GoOnMeasuring(cs);
+}
+
+// The scans a save of the panel writes: an unfinished scan is left out of the sums of the
+// complete ones; in the first scan the file holds the part it has measured.
+SaveOptions PanelSaveOptions(const CurveState &cs, Arr &kept) {
+  SaveOptions o = DataHolds();
+  if (!cs.ScanOpen || st.FileValues) return o;
+  if (CompleteScans(cs) >= 1) {
+    kept = *st.Ar;
+    for (int k = std::max(o.first, 1); k <= std::min(o.last, n__); k++)
+      kept[k] -= ScanValue(st.c[k].i);
+    o.sums = &kept;
+    o.ScanNumber = CompleteScans(cs);
+    return o;
+  }
+  int first, last;
+  UnfinishedPart(cs, first, last);
+  if (first > last) {
+    o.ScanNumber = 0;
+    return o;
+  }
+  o.first = first;
+  o.last = last;
+  return o;
 }
 
 // Save: a measurement that is not stopped first offers Stop, which takes its unfinished scan
-// out; the scale and the scan count in force are what the save options start from.
+// out; the save options start from what the data holds.
 void SaveFromPanel(const CurveState &cs, bool &alternate) {
   if (!cs.Halted && YesNoQuestion(cp866(" Не хотите нажать STOP, чтобы убрать"),
                                   cp866("незаконченный скан?")) == 'y')
     return;
   SetViewPort(80, 100, GetMaxX() - 200, GetMaxY() - 50, true);
-  EnterScale();
-  Open_(0);
+  auto kept = std::make_unique<Arr>();
+  SaveOptions save = PanelSaveOptions(cs, *kept);
+  EnterScale(save);
+  Open_(0, save);
   alternate = true;
 }
 
@@ -164,18 +176,24 @@ void DrawScanView(CurveState &cs) {
   ReplotPoints(cs);
 }
 
-// "Up menu" before a scan was completed keeps the partial scan and cuts the range to the
-// measured part; a cut that would leave no range at all is not made.
-void CutToMeasuredPart(const CurveState &cs) {
-  if (st.ReverseSwitch == 11 || st.ReverseSwitch == 33) {
-    if (cs.ScanPos > st.beginplot && cs.ScanPos < st.endplot) st.endplot = cs.ScanPos;
-  } else if (cs.ScanPos > st.beginplot && cs.ScanPos < st.endplot) {
-    st.beginplot = cs.ScanPos;
+// "Up menu" before any scan was completed keeps the first scan's measured part as the
+// measurement, the range cut to it; with no point measured the scan is taken out.
+void CutToMeasuredPart(CurveState &cs) {
+  if (!cs.ScanOpen) return;
+  int first, last;
+  UnfinishedPart(cs, first, last);
+  if (first > last) {
+    RemoveUnfinishedScan(cs);
+    return;
   }
+  st.beginplot = st.MeasuredFrom = first;
+  st.endplot = st.MeasuredTo = last;
+  cs.ScanOpen = false;
 }
 
+// Leaving keeps only whole scans: an unfinished one is taken out of the complete ones.
 void LeaveCurve(CurveState &cs) {
-  if (cs.ScanDone)
+  if (CompleteScans(cs) >= 1)
     RemoveUnfinishedScan(cs);
   else
     CutToMeasuredPart(cs);
@@ -190,8 +208,8 @@ void LeaveCurve(CurveState &cs) {
 // counted again, so a Stop on a finished measurement adds no scan that never ran.
 void TakeOutUnfinishedScan(CurveState &cs) {
   if (RemoveUnfinishedScan(cs)) cs.PartialScan = true;
-  if (cs.ScanDir == 1) cs.ScanPos = st.beginplot;
-  if (cs.ScanDir == -1) cs.ScanPos = st.endplot;
+  if (cs.ScanDir == 1) cs.ScanPos = st.MeasuredFrom;
+  if (cs.ScanDir == -1) cs.ScanPos = st.MeasuredTo;
 }
 
 void ApplyCalibration(CurveState &cs) {

@@ -620,7 +620,7 @@ double ShownOrdinate(int p) {
   return (*st.Ar)[p] * st.Scale / ScansCounted();
 }
 
-void ScanPoint(CurveState &cs, int p) {
+bool ScanPoint(CurveState &cs, int p) {
   PointWork w;
   w.n = SubscansPerPoint();
   w.cycles = CyclesPerPoint();
@@ -628,7 +628,7 @@ void ScanPoint(CurveState &cs, int p) {
     w.cyc++;
     for (;;) {
       RestartCycle(cs, w, p);
-      if (!MeasureCycle(cs, w, p)) return; // a key at the first point: nothing is stored
+      if (!MeasureCycle(cs, w, p)) return false; // Backspace while it was read: nothing stored
       LeadStep(cs, p);
       if (st.dev == 0 || !RejectOutliers(w)) break;
       if (st.Alarm) Beep(st.freq, 10);
@@ -639,4 +639,5 @@ void ScanPoint(CurveState &cs, int p) {
   }
   Accumulate(p, w);
   if (!st.DevicePresent) Settle(cs);
+  return true;
 }

@@ -1,5 +1,7 @@
 // The forward and backward runs over the plot range, the keys read between points, and the
 // order of the runs by the direction mode.
+#include <algorithm>
+
 #include "cey/cursor.h"
 #include "cey/curve_plot.h"
 #include "cey/end_of_scan.h"
@@ -114,6 +116,7 @@ void BeginRun(CurveState &cs, bool backward) {
   ClearScanCounts();
   cs.ScanPos = backward ? st.endplot : st.beginplot;
   st.ScanNumber++;
+  cs.ScanOpen = true;
   if (st.Equalize) return;
   cs.OldMinY = st.min.y;
   cs.OldPeakY = st.Peak.y;
@@ -138,24 +141,26 @@ bool Run(CurveState &cs, bool backward, bool resume) {
     cs.ScanCode = 0;
     PlotPoint(cs, p, 0);
     ScanMarker(cs, st.AddLine);
-    ScanPoint(cs, p);
+    const bool stored = ScanPoint(cs, p);
     // The first scan is the measurement from its first point on.
-    if (st.ScanNumber == 1 && !st.OscilloBool) st.ScansUnsaved = true;
+    if (stored && st.ScanNumber == 1 && !st.OscilloBool) st.ScansUnsaved = true;
     ScanMarker(cs, st.AddLine);
     PlotPoint(cs, p, 15);
     if (st.Alarm) PositionBox(p, backward);
     // Set after the point: a run's first point keeps the direction it found.
     cs.ScanDir = backward ? -1 : 1;
+    // A point Backspace abandoned holds nothing of this scan: going on measures it.
+    if (!stored) {
+      StopRun(cs);
+      return false;
+    }
     cs.ScanPos += cs.ScanDir;
     // A Backspace that answered the point's warning is read already.
     bool answered = KeyOf(cs.ScanCode, ScanBksp);
     if (answered) StopRun(cs);
-    if (answered || !ReadRunKeys(cs, backward)) {
-      // A point Backspace abandoned holds nothing of this scan: going on measures it.
-      if (KeyOf(cs.ScanCode, ScanBksp) && st.c[p].i == 0) cs.ScanPos = p;
-      return false;
-    }
+    if (answered || !ReadRunKeys(cs, backward)) return false;
   }
+  cs.ScanOpen = false;
   EndOfScan(cs);
   return true;
 }
@@ -172,8 +177,62 @@ void FinishMeasurement(CurveState &cs, bool backward) {
 
 } // namespace
 
+int CompleteScans(const CurveState &cs) {
+  return st.ScanNumber - (cs.ScanOpen ? 1 : 0);
+}
+
+void UnfinishedPart(const CurveState &cs, int &first, int &last) {
+  first = st.MeasuredFrom;
+  last = st.MeasuredFrom - 1;
+  if (!cs.ScanOpen) return;
+  if (cs.ScanDir == 1) last = std::min(cs.ScanPos - 1, st.MeasuredTo);
+  if (cs.ScanDir == -1) {
+    first = std::max(cs.ScanPos + 1, st.MeasuredFrom);
+    last = st.MeasuredTo;
+  }
+  if (last - first < 1) {
+    first = st.MeasuredFrom;
+    last = st.MeasuredFrom - 1;
+  }
+}
+
+void ClearMeasurement(CurveState &cs) {
+  cs.PartialScan = false;
+  cs.ScanOpen = false;
+  for (int j = st.beginplot; j <= st.endplot; j++) {
+    st.c[j].y = 0;
+    st.c[j].i = 0;
+    (*st.Ar)[j] = 0;
+  }
+  cs.ScanDir = 0;
+  st.ScanNumber = 0;
+  st.MeasuredFrom = st.beginplot;
+  st.MeasuredTo = st.endplot;
+  st.ScansUnsaved = false;
+  st.FileValues = st.OscilloBool; // the oscilloscope shows each scan as it stands
+  // A new measurement has no completed scan yet: a Stop in its first scan must keep that
+  // scan, as it does in the first measurement after entry.
+  cs.ScanDone = false;
+  cs.Running = true;
+}
+
+void GoOnMeasuring(CurveState &cs) {
+  cs.Running = true;
+  if (st.FileValues && !st.OscilloBool) {
+    ClearMeasurement(cs);
+    return;
+  }
+  // Over any other range the scans would add to some points and not to others.
+  st.beginplot = st.MeasuredFrom;
+  st.endplot = st.MeasuredTo;
+  if (!cs.PartialScan) return;
+  st.ScanNumber++;
+  cs.ScanOpen = true;
+  cs.PartialScan = false;
+}
+
 void ClearScanCounts() {
-  for (int j = st.beginplot; j <= st.endplot; j++) st.c[j].i = 0;
+  for (int j = std::max(st.MeasuredFrom, 1); j <= std::min(st.MeasuredTo, n__); j++) st.c[j].i = 0;
 }
 
 void ScanMarker(CurveState &cs, bool withLine) {

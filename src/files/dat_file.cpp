@@ -33,34 +33,59 @@ void IoErrorWindow(int code) {
 
 // ---- Writing ----
 
-int OrdinateDecimals() {
+int OrdinateDecimals(const SaveOptions &o) {
   if (st.afterpointY != 0) return st.afterpointY;
-  if (st.Scale < 150) return 6;
-  if (st.Scale <= 15000) return 3;
+  if (o.Scale < 150) return 6;
+  if (o.Scale <= 15000) return 3;
   return 1;
 }
 
-void RefreshHeaderLines() {
+void RefreshHeaderLines(const SaveOptions &o) {
   st.s_[1] = CutLine("Date@Time  " + Date());
-  st.s_[4] = CutLine("Intensity scale " + FormatFixed(st.Scale, 3, 0) + "  V");
-  st.s_[5] = CutLine("Number of scans " + FormatFixed(st.ScanNumber, 3, 0) + " ");
+  st.s_[4] = CutLine("Intensity scale " + FormatFixed(o.Scale, 3, 0) + "  V");
+  st.s_[5] = CutLine("Number of scans " + FormatFixed(o.ScanNumber, 3, 0) + " ");
   st.s_[6] = CutLine("Time per scan:" + st.TimePerScan);
 }
 
-double Ordinate(int k) {
-  return ((*st.Ar)[k] - st.MinZeroo) * st.Scale / ScansCounted();
+// The points that are written: the options' range kept within the columns.
+struct Lines {
+  int first, last;
+};
+
+Lines LinesOf(const SaveOptions &o) {
+  return {std::max(o.first, 1), std::min(o.last, n__)};
 }
 
-void WriteSpectrum(TextFile &f, int decimals) {
+// The mean of the scans the sums hold, at the scale, less the zero level. With no scan
+// counted the sums stand unscaled rather than divided by zero.
+double Ordinate(const SaveOptions &o, int k) {
+  return (*o.sums)[k] * o.Scale / std::max(o.ScanNumber, 1) - o.Zero;
+}
+
+// A value the loader reads back: finite, and an abscissa within the single range.
+bool AllWritable(const SaveOptions &o) {
+  Lines n = LinesOf(o);
+  for (int k = n.first; k <= n.last; k++)
+    if (!std::isfinite(Ordinate(o, k)) || !std::isfinite(st.c[k].x)) return false;
+  return true;
+}
+
+void WriteSpectrum(TextFile &f, const SaveOptions &o, int decimals) {
   if (st.Comments) {
-    RefreshHeaderLines();
+    RefreshHeaderLines(o);
     for (int k = 1; k <= kHeaderLines; k++)
       if (st.bool_[k]) WriteLn(f, "< " + st.s_[k]);
   }
-  int first = std::max(st.beginplot, 1), last = std::min(st.endplot, n__);
-  for (int k = first; k <= last; k++)
+  Lines n = LinesOf(o);
+  for (int k = n.first; k <= n.last; k++)
     WriteLn(f, FormatFixed(st.c[k].x, 3, st.afterpointX) + " " +
-                   FormatFixed(Ordinate(k), 0, decimals));
+                   FormatFixed(Ordinate(o, k), 0, decimals));
+}
+
+void NotWritable() {
+  char key = 0;
+  Window_(100, 150, 400, 300, 4, "Not saved: a value lies beyond", 30,
+          "the numbers a file can hold", 60, "O'K", 90, true, 1, key);
 }
 
 // ---- Reading ----
@@ -284,22 +309,43 @@ void Commit(const struka &comm, const Points &p) {
   st.voltstep__ = (static_cast<double>(st.c[n].x) - st.c[1].x) / (n - 1);
   st.q = 1;
   st.Nachalo = st.c[1].x;
+  st.FileValues = true;
   st.ScansUnsaved = false;
 }
 
 } // namespace
 
-bool Save_() {
+SaveOptions DataHolds() {
+  SaveOptions o;
+  o.first = st.beginplot;
+  o.last = st.endplot;
+  o.sums = st.Ar.get();
+  if (st.FileValues) return o;
+  o.Scale = st.Scale;
+  o.ScanNumber = st.ScanNumber;
+  // Beyond the measurement's range no point holds its scans.
+  if (st.ScanNumber > 0) {
+    o.first = std::max(o.first, st.MeasuredFrom);
+    o.last = std::min(o.last, st.MeasuredTo);
+  }
+  return o;
+}
+
+bool Save_(const SaveOptions &o) {
+  if (!AllWritable(o)) {
+    NotWritable();
+    return false;
+  }
   IOResult(); // an error nobody read belongs to an earlier operation
   TextFile out;
   Assign(out, st.filename__);
   RewriteSafe(out);
-  int decimals = OrdinateDecimals();
+  int decimals = OrdinateDecimals(o);
   char key = 0;
   BackGround(150, 150, 343, 233, 1);
   Window_(150, 150, 340, 230, 8, "S A V I N G !", 20, "T O   F I L E", 40, st.filename__, 60, false,
           1, key);
-  WriteSpectrum(out, decimals);
+  WriteSpectrum(out, o, decimals);
   Close(out);
   BackGround(150, 150, 0, 0, 0);
   if (int code = IOResult()) {
@@ -310,9 +356,13 @@ bool Save_() {
   return true;
 }
 
+// Once the operator has let them go, the same scans are not asked about again.
 bool MayDiscardScans() {
-  return !st.ScansUnsaved ||
-         YesNoQuestion(cp866("Сканы в памяти не записаны в файл!"), cp866("Отбросить их?")) == 'y';
+  if (!st.ScansUnsaved) return true;
+  if (YesNoQuestion(cp866("Сканы в памяти не записаны в файл!"), cp866("Отбросить их?")) != 'y')
+    return false;
+  st.ScansUnsaved = false;
+  return true;
 }
 
 bool LoadSpectrum() {

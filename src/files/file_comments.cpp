@@ -32,11 +32,11 @@ void Mark(int k) {
   st.s_[k] = Stroka(CutLine(st.s_[k]), st.bool_[k]);
 }
 
-void LineTexts() {
+void LineTexts(double scale, int scans) {
   RemoveMarks();
   st.s_[0] = cp866("         Комментарии к файлу        ");
-  st.s_[4] = StrokaPlusReal(cp866("Шкала"), cp866(" В"), st.Scale, 3, 0);
-  st.s_[5] = StrokaPlusReal(cp866("Число сканов"), "", st.ScanNumber, 3, 0);
+  st.s_[4] = StrokaPlusReal(cp866("Шкала"), cp866(" В"), scale, 3, 0);
+  st.s_[5] = StrokaPlusReal(cp866("Число сканов"), "", scans, 3, 0);
   st.s_[6] = cp866("Время сканирования") + st.TimePerScan;
   for (int k = 1; k <= 9; k++) Mark(k);
   st.s_[10] = cp866("Возврат");
@@ -63,11 +63,11 @@ void ActOn(int line) {
 
 } // namespace
 
-void Commentary() {
+void Commentary(double scale, int scans) {
   BackGround1(50, 150, 400, 330, 1);
   int line = 1;
   for (;;) {
-    LineTexts();
+    LineTexts(scale, scans);
     DrawLines();
     line++; // the highlight moves on to the line below the one last chosen
     inverse(Level, line, true);

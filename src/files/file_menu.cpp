@@ -101,7 +101,7 @@ bool Confirmed(int x1, int x2, const std::string &line1, const std::string &line
 }
 
 // The checks before a save, in their order: the name, changed decimals, an existing file.
-void SaveUnderCheckedName() {
+void SaveUnderCheckedName(const SaveOptions &save) {
   if (!NameFits(st.filename__)) {
     char key = 0;
     Window_(100, 150, 400, 300, 4, "ERROR! Filename characters: a..z,0..9", 30,
@@ -116,11 +116,11 @@ void SaveUnderCheckedName() {
       !Confirmed(50, 350, cp866("Файл ") + st.filename__ + cp866(" уже существует!"),
                  cp866("Переписать? ")))
     return;
-  Save_();
+  Save_(save);
 }
 
 // Typed in the entry's own colours; the windows after it write in the colour from before.
-void TypeNameAndSave() {
+void TypeNameAndSave(const SaveOptions &save) {
   int colour = GetColor();
   SetFillStyle(SolidFill, 7);
   SetColor(0);
@@ -128,7 +128,7 @@ void TypeNameAndSave() {
   SetColor(colour);
   st.filename__ += Extension;
   ClosePage();
-  SaveUnderCheckedName();
+  SaveUnderCheckedName(save);
 }
 
 void RefuseName() {
@@ -151,7 +151,7 @@ void PickFile(int mode, const std::string &name) {
 
 enum class Next { Page, Leave };
 
-Next RunPage(int mode, const Page &p) {
+Next RunPage(int mode, const Page &p, const SaveOptions &save) {
   int v = 1;
   for (;;) {
     FileAttrib("", false);
@@ -166,7 +166,7 @@ Next RunPage(int mode, const Page &p) {
       return Next::Leave;
     }
     if (v == 1 && mode != OpenMode) {
-      TypeNameAndSave();
+      TypeNameAndSave(save);
       return Next::Leave;
     }
     // A listed name with a directory part would lead out of the working directory.
@@ -190,13 +190,13 @@ void AssignItems() {
 
 } // namespace
 
-void Open_(int mode) {
+void Open_(int mode, const SaveOptions &save) {
   FindFirst("*.dat", Archive, st.DirInfo);
   bool more = DosError == 0;
   for (;;) {
     Page p = BuildPage(mode, more);
     DrawPage(mode, p);
-    if (RunPage(mode, p) == Next::Leave) return;
+    if (RunPage(mode, p, save) == Next::Leave) return;
   }
 }
 
@@ -209,19 +209,19 @@ void File_() {
   MenuKey(Level, 5, 1, choice);
   BackGround(X0, Y0, 0, 0, 0);
   switch (choice) {
-  case 1: Open_(OpenMode); return;
+  case 1: Open_(OpenMode, DataHolds()); return;
   case 2:
     if (!MayDiscardScans()) return;
     st.massspectra = false;
     NewFile();
     CeyProc(0);
     return;
-  case 3:
-    st.Scale = 1.0;
-    st.ScanNumber = 1;
-    EnterScale();
-    Open_(SaveMode);
+  case 3: {
+    SaveOptions save = DataHolds();
+    EnterScale(save);
+    Open_(SaveMode, save);
     return;
+  }
   case 4: PrintImage(50, 15, GetMaxX() - 20, GetMaxY() - 25, st.PrintWidth, st.PrintHeight); return;
   default: return;
   }

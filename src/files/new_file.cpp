@@ -264,7 +264,7 @@ void ToggleComments() {
   if (!st.Comments) return;
   st.s[11] = Stroka(cp866("Комментарии к файлу"), st.Comments);
   DrawItem(11);
-  Commentary();
+  Commentary(st.Scale, st.ScanNumber);
 }
 
 Next Act(int item, Energies &e) {

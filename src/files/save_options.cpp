@@ -28,18 +28,18 @@ std::string Number(const char *label, const char *units, double value, int width
 }
 
 // Padded to the panel's width; a scale too long for it is left as it is.
-std::string ScaleItem() {
-  std::string text = Number("Введите новую шкалу", "", st.Scale, 6, 3);
+std::string ScaleItem(double scale) {
+  std::string text = Number("Введите новую шкалу", "", scale, 6, 3);
   if (text.size() < ScaleItemChars) text.resize(ScaleItemChars, ' ');
   return text;
 }
 
-void ItemTexts() {
-  st.s[1] = ScaleItem();
-  st.s[2] = Number("Номер скана             ", "", st.ScanNumber, 3, 0);
+void ItemTexts(const SaveOptions &o) {
+  st.s[1] = ScaleItem(o.Scale);
+  st.s[2] = Number("Номер скана             ", "", o.ScanNumber, 3, 0);
   st.s[3] = Number("Цифр после запятой, Х   ", "", st.afterpointX, 3, 0);
   st.s[4] = Number("Цифр..., Y, (\"0\" - авто)", "", st.afterpointY, 3, 0);
-  st.s[5] = Number("Привести", "к нулю", st.MinZeroo, 3, 6);
+  st.s[5] = Number("Привести", "к нулю", o.Zero, 3, 6);
   st.s[6] = CutLine(Stroka(cp866("Комментарии к файлу"), st.Comments));
   st.s[7] = cp866("        O'k ");
   st.s[8] = cp866(" ОПЦИИ СОХРАНЕНИЯ ДАННЫХ В ФАЙЛЕ  ");
@@ -51,12 +51,12 @@ void DrawPanel() {
   for (int i = 1; i <= Items; i++) DrawMenu(Level, i, 1, 90, 164, st.s[i], 1);
 }
 
-void EditScale() {
-  double v = st.Scale;
+void EditScale(double &scale) {
+  double v = scale;
   st.ScaleBool = true;
-  ReadInt(Level, 1, 20, FormatFixed(st.Scale, 0, 0), 10, v);
+  ReadInt(Level, 1, 20, FormatFixed(scale, 0, 0), 10, v);
   st.ScaleBool = false;
-  if (v > 0) st.Scale = v;
+  if (v > 0) scale = v;
 }
 
 // Decimals in 0 < v <= 10, rounded. Zero itself is refused, but unlike Position's limits an
@@ -70,45 +70,62 @@ void EditDecimals(int item, int &decimals) {
     Beep(200, 100);
 }
 
-// The zero level is edited in the units of the file. Before the first scan the file holds
-// the sums unscaled, and with a scale of 0 every ordinate is 0 whatever the level.
-void EditZeroLevel() {
-  double perScan = st.Scale / ScansCounted();
-  double v = st.MinZeroo * perScan;
-  ReadInt(Level, 5, 9, FormatFixed(v, 3, 6), 1, v);
-  if (perScan != 0) st.MinZeroo = v / perScan;
+// The lowest value of the points a save writes; NoMinimum when it writes none.
+double Lowest(const SaveOptions &o) {
+  double lowest = NoMinimum;
+  for (int k = std::max(o.first, 1); k <= std::min(o.last, n__); k++)
+    lowest = std::min(lowest, (*o.sums)[k]);
+  return lowest;
 }
 
-void EditItem(int item) {
+// The save's options while the dialog is open: the zero level follows the data's lowest
+// point, in the file's units, until the operator types one.
+struct Editing {
+  SaveOptions &o;
+  double lowest;
+  bool zeroTyped = false;
+
+  void Follow() {
+    if (!zeroTyped) o.Zero = lowest * o.Scale / std::max(o.ScanNumber, 1);
+  }
+};
+
+void EditItem(Editing &e, int item) {
+  SaveOptions &o = e.o;
   switch (item) {
-  case 1: EditScale(); break;
-  case 2: Position(Level, 2, 25, 1, st.ScanNumber, 3, 0, MaxScans, st.ScanNumber); break;
+  case 1: EditScale(o.Scale); break;
+  case 2: Position(Level, 2, 25, 1, o.ScanNumber, 3, 0, MaxScans, o.ScanNumber); break;
   case 3: EditDecimals(3, st.afterpointX); break;
   case 4: EditDecimals(4, st.afterpointY); break;
-  case 5: EditZeroLevel(); break;
+  case 5:
+    ReadInt(Level, 5, 9, FormatFixed(o.Zero, 3, 6), 1, o.Zero);
+    e.zeroTyped = true;
+    break;
   case 6:
     if (char key = ReadWholeKey(); key == ' ' || key == 13) st.Comments = !st.Comments;
     break;
   }
+  e.Follow();
 }
 
 } // namespace
 
-void EnterScale() {
-  MinZero();
+void EnterScale(SaveOptions &o) {
+  Editing e{o, Lowest(o)};
+  e.Follow();
   BackGround(90, 150, 435, 250, 1);
   for (;;) {
     FileAttrib(st.filename__, false);
-    ItemTexts();
+    ItemTexts(o);
     DrawPanel();
     inverse(Level, 1, true);
     int item = 1;
     MenuKey(Level, Items, 1, item);
     if (item < 1 || item >= Items) break;
-    EditItem(item);
+    EditItem(e, item);
   }
   BackGround(90, 150, 435, 250, 0);
-  if (st.Comments) Commentary();
+  if (st.Comments) Commentary(o.Scale, o.ScanNumber);
 }
 
 void FileAttrib(const std::string &name, bool open) {

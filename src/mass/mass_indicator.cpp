@@ -169,6 +169,8 @@ std::string SelectMassFile() {
 
 void MassIndicator() {
   ClearCurve();
+  st.FileValues = true; // an indicator scale, not the sums of scans
+  st.ScansUnsaved = false;
   std::string name = SelectMassFile();
   if (name.empty()) return;
   std::string problem = LoadMassFile(name);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cey/scan_panel.h"
+#include "files/dat_file.h"
 #include "files/new_file.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
@@ -98,6 +99,8 @@ void MassSpectra() {
 // The accumulator column takes the reference values typed in the view.
 void ReferencePointMode() {
   for (int k = 1; k <= n__; k++) (*st.Ar)[k] = 0;
+  st.FileValues = true; // reference values, not the sums of scans
+  st.ScansUnsaved = false;
   st.intomass = true;
   CeyProc(1);
   st.intomass = false;
@@ -105,13 +108,18 @@ void ReferencePointMode() {
 
 } // namespace
 
+// The indicator modes clear the columns first: scans no file holds are asked about.
 void Tools() {
   switch (Choose()) {
   case 1: Oscilloscope(); return;
-  case 2: IndicatorAndMasses(); return;
+  case 2:
+    if (MayDiscardScans()) IndicatorAndMasses();
+    return;
   case 3: Worksheet(); return;
   case 4: MassSpectra(); return;
-  case 5: ReferencePointMode(); return;
+  case 5:
+    if (MayDiscardScans()) ReferencePointMode();
+    return;
   default: return;
   }
 }

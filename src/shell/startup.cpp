@@ -31,6 +31,8 @@ void SetUpPoints() {
   st.beginplot = 1;
   st.i_ = 1;
   st.endplot = 376;
+  st.MeasuredFrom = st.beginplot;
+  st.MeasuredTo = st.endplot;
   st.i__ = 376;
   st.OscilloBool = false;
   st.AcVolt = 0;

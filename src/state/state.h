@@ -37,6 +37,10 @@ struct ProgramState {
   std::array<data__, n__ + 2> c{}; // 0..4097; points 1..4096 form the curve
   PArr Ar;                         // the accumulator column (M)
   int beginplot = 0, endplot = 0;
+  // The range the measurement in memory was scanned over: its points hold its ScanNumber
+  // scans. The plot range may move away from it (a new setup, a closer look); Continue comes
+  // back to it.
+  int MeasuredFrom = 0, MeasuredTo = 0;
   int i_ = 0, i__ = 0;
   double voltstep__ = 0;
   int DACstep = 0;
@@ -106,6 +110,10 @@ struct ProgramState {
 
   // File state.
   std::string filename__;
+  // The accumulator holds values that stand as they are (a file's ordinates, an indicator
+  // scale, the last scan of the oscilloscope), not the sums of the ScanNumber scans of a
+  // measurement at Scale.
+  bool FileValues = false;
   // Complete scans of the measurement in memory that no file holds (the first scan counts
   // from its first point: leaving the curve keeps it as the measurement).
   bool ScansUnsaved = false;

@@ -110,13 +110,17 @@ TEST_F(DevicePort, ConversionSequenceOnThePort) {
                                       "4.105 out 0x37a 0x0e", "5.106 in 0x379 0x87"}));
 }
 
-TEST_F(DevicePort, WaitingKeyAbandonsOnlyTheFirstPoint) {
+// Backspace waiting while the first point of the range is read abandons it; any other key,
+// and Backspace at any other point, waits for the reading.
+TEST_F(DevicePort, WaitingBackspaceAbandonsOnlyTheFirstPoint) {
   struct Case {
+    const char *key;
+    char code;
     int point;
     bool abandoned;
-  } cases[] = {{7, true}, {8, false}};
+  } cases[] = {{"Bksp", 8, 7, true}, {"Bksp", 8, 8, false}, {"\"a\"", 'a', 7, false}};
   for (const Case &c : cases) {
-    StartMachine("\"a\"");
+    StartMachine(c.key);
     st.beginplot = 7;
     WriteDAC(195);
     ASSERT_TRUE(KeyPressed());
@@ -132,7 +136,7 @@ TEST_F(DevicePort, WaitingKeyAbandonsOnlyTheFirstPoint) {
       EXPECT_EQ(reading, 3200) << "point " << c.point;
     }
     ASSERT_TRUE(KeyPressed()) << "point " << c.point << ": the key stays";
-    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), c.code);
   }
 }
 

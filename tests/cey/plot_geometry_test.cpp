@@ -65,11 +65,14 @@ TEST_F(PlotGeometry, TheCrossIsGoneWhenDrawnTwice) {
   }
 }
 
-TEST_F(PlotGeometry, ClearScanCountsClearsThePlotRangeOnly) {
+// The measurement's range, which the plot range may have moved away from.
+TEST_F(PlotGeometry, ClearScanCountsClearsTheMeasuredRangeOnly) {
   StartPlot("");
   for (int k = 1; k <= 10; k++) st.c[k].i = 7;
-  st.beginplot = 3;
-  st.endplot = 6;
+  st.MeasuredFrom = 3;
+  st.MeasuredTo = 6;
+  st.beginplot = 5;
+  st.endplot = 9;
   ClearScanCounts();
   for (int k = 1; k <= 10; k++) EXPECT_EQ(st.c[k].i, k >= 3 && k <= 6 ? 0 : 7) << "point " << k;
 }

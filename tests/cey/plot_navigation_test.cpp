@@ -181,24 +181,28 @@ TEST_F(PlotNavigation, ViewCurveRefusesAnEmptyRange) {
   }
 }
 
+// The scan count goes down whenever a scan is unfinished, also when none of its points was
+// measured: the count always says how many scans the sums hold.
 TEST_F(PlotNavigation, RemoveUnfinishedScanTakesTheRunningScanOut) {
   // Points 3..6 carry a running count of half the divisor (1024 x 16).
   struct Case {
     int scanNumber;
-    bool oscillo, touched;
+    bool oscillo, open, touched;
     int wantScanNumber;
     double wantArTouched, wantYTouched, wantYOther;
     bool beep;
   } cases[] = {
-      {3, false, true, 2, 3.0, 3.0, 3.5, false}, // y = Ar x Scale 2 / 2
-      {1, false, true, 0, 3.0, 6.0, 7.0, false}, // the only scan goes too: y = Ar x 2 / 1
-      {3, true, true, 2, 3.5, 1.25, 1.25, false},
-      {3, false, false, 3, 3.5, 1.25, 1.25, true},
+      {3, false, true, true, 2, 3.0, 3.0, 3.5, false}, // y = Ar x Scale 2 / 2
+      {1, false, true, true, 0, 3.0, 6.0, 7.0, false}, // the only scan goes too: y = Ar x 2 / 1
+      {3, true, true, true, 2, 3.5, 1.25, 1.25, false},
+      {3, false, true, false, 2, 3.5, 3.5, 3.5, false},   // no point measured yet: only the count
+      {3, false, false, false, 3, 3.5, 1.25, 1.25, true}, // nothing unfinished
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "scans " << c.scanNumber << " oscillo " << c.oscillo
-                                    << " touched " << c.touched);
+                                    << " open " << c.open << " touched " << c.touched);
     Start("");
+    cs.ScanOpen = c.open;
     st.beginplot = 1;
     st.endplot = 10;
     st.NumberPerPoint = 16;
@@ -243,6 +247,7 @@ TEST_F(PlotNavigation, TakingAScanOutExactlyUndoesAddingIt) {
     for (int p = 1; p <= 20; p++) ScanPoint(cs, p);
     const Arr before = *st.Ar;
     st.ScanNumber = 2;
+    cs.ScanOpen = true;
     for (int p = 1; p <= 20; p++) st.c[p].i = 0;
     for (int p = 1; p <= 10; p++) ScanPoint(cs, p);
     ASSERT_GT((*st.Ar)[5], before[5]);

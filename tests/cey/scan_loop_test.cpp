@@ -401,23 +401,29 @@ TEST_F(ScanLoop, CycleWithAZeroMeanSkipsTheOutlierTest) {
   }
 }
 
-TEST_F(ScanLoop, KeyAtTheFirstPointAbandonsItAndStoresNothing) {
+// While the first point is read, Backspace abandons it and nothing is stored; any other key
+// (a zoom, a letter, Esc) waits for the point, whose readings are then whole.
+TEST_F(ScanLoop, AtTheFirstPointOnlyBackspaceAbandonsThePoint) {
   struct Case {
+    const char *key;
     int point;
     bool stored;
-  } cases[] = {{PeakPoint, false}, {PeakPoint + 1, true}};
+  } cases[] = {{"Bksp", PeakPoint, false}, {"Bksp", PeakPoint + 1, true},
+               {"\"a\"", PeakPoint, true}, {"PgUp", PeakPoint, true},
+               {"Esc", PeakPoint, true},   {"Left", PeakPoint, true}};
   for (const Case &c : cases) {
-    Start("\"a\"", true, PeakPoint, 376);
+    SCOPED_TRACE(testing::Message() << c.key << " at point " << c.point);
+    Start(c.key, true, PeakPoint, 376);
     st.Calc = false;
     st.c[c.point].i = 7;
     st.c[c.point].y = 0.25;
     (*st.Ar)[c.point] = 0.5;
     ASSERT_TRUE(KeyPressed());
-    ScanPoint(cs, c.point);
-    EXPECT_EQ(st.c[c.point].i != 7, c.stored) << "point " << c.point;
-    EXPECT_EQ((*st.Ar)[c.point] != 0.5, c.stored) << "point " << c.point;
-    EXPECT_EQ(st.c[c.point].y != 0.25, c.stored) << "point " << c.point;
-    EXPECT_TRUE(KeyPressed()) << "point " << c.point << ": the key stays";
+    EXPECT_EQ(ScanPoint(cs, c.point), c.stored);
+    EXPECT_EQ(st.c[c.point].i, c.stored ? 16 * SimBoardCode(c.point - 1) : 7);
+    EXPECT_EQ((*st.Ar)[c.point], c.stored ? 0.5 + SimBoardCode(c.point - 1) / 1024.0 : 0.5);
+    EXPECT_EQ(st.c[c.point].y != 0.25, c.stored);
+    EXPECT_TRUE(KeyPressed()) << "the key stays for the run";
   }
 }
 

@@ -109,7 +109,7 @@ TEST_F(SpectrumFile, DataLinesFollowTheScaleAndTheDecimals) {
       {15000, 1, 3, 0, 0, 12.5f, 0.5, "12.500 7500.000"},
       {15000.5, 1, 3, 0, 0, 12.5f, 0.5, "12.500 7500.2"},
       {150000, 2, 3, 2, 0, 12.5f, 0.5, "12.500 37500.00"},
-      {1, 4, 3, 0, 1, 12.5f, 7, "12.500 1.500000"},
+      {1, 4, 3, 0, 0.25, 12.5f, 7, "12.500 1.500000"}, // the zero level in the file's units
       {1, 1, 0, 0, 0, 5, -0.25, "  5 -0.250000"},
       {1, 1, 1, 0, 0, 1234.5f, 2, "1234.5 2.000000"},
       {10, 0, 3, 0, 0, 1, 3, "1.000 30.000000"}, // no scan counted yet: no division
@@ -120,11 +120,12 @@ TEST_F(SpectrumFile, DataLinesFollowTheScaleAndTheDecimals) {
     st.ScanNumber = c.scans;
     st.afterpointX = c.afterX;
     st.afterpointY = c.afterY;
-    st.MinZeroo = c.zero;
     st.beginplot = st.endplot = 3;
     st.c[3].x = c.x;
     (*st.Ar)[3] = c.sum;
-    EXPECT_EQ(RunUntilHalt(Save_), -1) << c.line;
+    SaveOptions save = DataHolds();
+    save.Zero = c.zero;
+    EXPECT_EQ(RunUntilHalt([&] { Save_(save); }), -1) << c.line;
     EXPECT_EQ(ReadFileText("CURVE.dat"), std::string(c.line) + "\r\n");
   }
 }
@@ -141,18 +142,18 @@ TEST_F(SpectrumFile, HeaderHoldsTheChosenLinesWithFourRefreshed) {
 
   st.Comments = false;
   st.bool_.fill(true);
-  Save_();
+  SaveData();
   EXPECT_EQ(ReadFileText("CURVE.dat"), "10.250 0.500000\r\n10.500 2.000000\r\n");
   EXPECT_EQ(st.s_[4], before) << "nothing is refreshed without a header";
 
   st.Comments = true;
   st.bool_.fill(false);
-  Save_();
+  SaveData();
   EXPECT_EQ(ReadFileText("CURVE.dat"), "10.250 0.500000\r\n10.500 2.000000\r\n");
 
   st.bool_[1] = st.bool_[2] = st.bool_[4] = st.bool_[5] = st.bool_[6] = st.bool_[7] = true;
   std::vector<uint8_t> screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-  EXPECT_EQ(RunUntilHalt(Save_), -1);
+  EXPECT_EQ(RunUntilHalt(SaveData), -1);
   EXPECT_EQ(ReadFileText("CURVE.dat"), "< Date@Time  Wed,30/12/2026:10:00 \r\n"
                                        "< Argon\r\n"
                                        "< Intensity scale   5  V\r\n"
@@ -332,7 +333,7 @@ TEST_F(SpectrumFile, RangeNotStartingAtOneLoadsFromIndexOne) {
   Start("");
   FillCurve(5, 4);
   for (int k = 5; k <= 8; k++) st.c[k].i = 100 + k;
-  Save_();
+  SaveData();
   EXPECT_EQ(Load("CURVE.dat"), -1);
   EXPECT_TRUE(loaded_);
   EXPECT_EQ(st.beginplot, 1);
@@ -369,7 +370,7 @@ TEST_F(SpectrumFile, FailedSaveKeepsTheOldFileAndShowsTheCode) {
     st.filename__ = c.name;
     std::optional<FileSizeLimit> full;
     if (c.sizeLimit) full.emplace(c.sizeLimit);
-    int halt = RunUntilHalt(Save_);
+    int halt = RunUntilHalt(SaveData);
     full.reset();
     EXPECT_EQ(halt, -1) << c.name;
     EXPECT_EQ(ReadFileText("CURVE.dat"), "old\r\n") << c.name;
@@ -473,7 +474,7 @@ TEST_F(SpectrumFile, NumpyReadsTheSavedValues) {
   st.ScanNumber = 7;
   st.Comments = true;
   st.bool_[1] = st.bool_[4] = st.bool_[5] = true;
-  Save_();
+  SaveData();
   std::vector<double> saved(101);
   for (int k = 1; k <= 50; k++) saved[k] = (*st.Ar)[k] * 15 / 7;
   Load("CURVE.dat");

@@ -112,20 +112,21 @@ TEST_F(ExternalCheck, NumpyAndGnuplotReadTheNumbersTheLoaderReads) {
     st.ScanNumber = c.scans;
     st.afterpointX = c.afterX;
     st.afterpointY = c.afterY;
-    st.MinZeroo = c.zero;
     st.Comments = true;
     st.s_[2] = cyrillic;
     st.s_[3] = "Argon, 5 uA";
     st.bool_[1] = st.bool_[2] = st.bool_[3] = st.bool_[4] = st.bool_[5] = st.bool_[6] = true;
-    st.beginplot = 1;
-    st.endplot = n;
+    st.beginplot = st.MeasuredFrom = 1;
+    st.endplot = st.MeasuredTo = n;
     Curve sent;
     for (int k = 1; k <= n; k++) {
       st.c[k].x = -5 + k * 0.0371f;
       (*st.Ar)[k] = 1000 * std::sin(k / 7.0) + k;
-      sent.push_back({st.c[k].x, ((*st.Ar)[k] - c.zero) * c.scale / c.scans});
+      sent.push_back({st.c[k].x, (*st.Ar)[k] * c.scale / c.scans - c.zero});
     }
-    Save_();
+    SaveOptions save = DataHolds();
+    save.Zero = c.zero; // in the units of the file
+    Save_(save);
     ASSERT_NE(ReadFileText(names.back()).find("\r\n< " + cyrillic + "\r\n"), std::string::npos)
         << names.back() << ": the Cyrillic header line";
     Assign(st.f, names.back());

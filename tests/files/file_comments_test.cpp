@@ -33,7 +33,7 @@ protected:
   int Run(
       const std::string &script, const std::function<void()> &prepare = [] {}) {
     Start(script, prepare);
-    return RunUntilHalt(Commentary);
+    return RunUntilHalt([] { Commentary(st.Scale, st.ScanNumber); });
   }
   WorkingDir work_{"work"};
 };
@@ -141,7 +141,7 @@ TEST_F(FileComments, SwitchedOnLineIsWrittenAsAHeaderLine) {
   Run(R"(Enter Enter Del "CO2" Enter Esc)");
   st.Comments = true;
   st.filename__ = "SAMPLE.DAT";
-  Save_();
+  SaveData();
   std::vector<std::string> lines = CrLfLines(ReadFileText("SAMPLE.DAT"));
   ASSERT_EQ(lines.size(), 377u);
   EXPECT_EQ(lines[0], "< CO2");
@@ -156,7 +156,7 @@ TEST_F(FileComments, ControlCharactersNeverReachTheFile) {
   EXPECT_EQ(Tones(), std::vector<std::string>(3, "tone 500"));
   st.Comments = true;
   st.filename__ = "SAMPLE.DAT";
-  Save_();
+  SaveData();
   std::vector<std::string> lines = CrLfLines(ReadFileText("SAMPLE.DAT"));
   ASSERT_EQ(lines.size(), 377u);
   EXPECT_EQ(lines[0], "< x5 5");

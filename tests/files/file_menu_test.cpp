@@ -131,7 +131,7 @@ protected:
     st.comm[1] = "< before";
   }
   static int Picker(int mode) {
-    return RunUntilHalt([mode] { Open_(mode); });
+    return RunUntilHalt([mode] { Open_(mode, DataHolds()); });
   }
   WorkingDir work_{"files"};
 };
@@ -157,12 +157,12 @@ TEST_F(FileMenu, EscapeCancelAndReturnChangeNothing) {
   } cases[] = {
       {File_, "menu", "Esc"},
       {File_, "menu", "Up Enter"}, // Return
-      {[] { Open_(1); }, "open", "Esc"},
-      {[] { Open_(1); }, "open", "Up Enter"}, // Cancel
-      {[] { Open_(0); }, "save", "Esc"},
-      {[] { Open_(0); }, "save", "Up Enter"},
-      {[] { Open_(1); }, "open", "Down Up Up Esc"},
-      {[] { Open_(0); }, "save", "Down Enter \"k\" Esc"}, // a listed file is no target
+      {[] { Open_(1, DataHolds()); }, "open", "Esc"},
+      {[] { Open_(1, DataHolds()); }, "open", "Up Enter"}, // Cancel
+      {[] { Open_(0, DataHolds()); }, "save", "Esc"},
+      {[] { Open_(0, DataHolds()); }, "save", "Up Enter"},
+      {[] { Open_(1, DataHolds()); }, "open", "Down Up Up Esc"},
+      {[] { Open_(0, DataHolds()); }, "save", "Down Enter \"k\" Esc"}, // a listed file is no target
   };
   for (const Case &c : cases) {
     Start(c.keys);
@@ -182,13 +182,16 @@ TEST_F(FileMenu, EscapeCancelAndReturnChangeNothing) {
   }
 }
 
-TEST_F(FileMenu, SaveAsStartsFromScaleOneAndOneScanAlsoWhenCancelled) {
-  Start("Down Down Enter Esc Esc"); // the save options, then the picker
+// The save options change the file written, never the measurement in memory, also when the
+// picker is left without saving.
+TEST_F(FileMenu, SaveAsLeavesTheMeasurementAsItIsAlsoWhenCancelled) {
+  // The save options with 15 and 1 scan typed, then Esc in the picker.
+  Start(R"(Down Down Enter Enter "15" Enter Down Enter "1" Enter Esc Esc)");
   st.Scale = 5;
   st.ScanNumber = 7;
   EXPECT_EQ(RunUntilHalt(File_), -1);
-  EXPECT_EQ(st.Scale, 1);
-  EXPECT_EQ(st.ScanNumber, 1);
+  EXPECT_EQ(st.Scale, 5);
+  EXPECT_EQ(st.ScanNumber, 7);
   EXPECT_TRUE(Files().empty());
 }
 
@@ -349,7 +352,7 @@ TEST_F(FileMenu, TypedNameGetsItsExtensionOrTheNameError) {
     if (c.file) {
       EXPECT_EQ(st.filename__, c.file) << c.keys;
       st.filename__ = "REF.dat";
-      Save_();
+      SaveData();
       EXPECT_EQ(files, (std::map<std::string, std::string>{{c.file, ReadFileText("REF.dat")}}))
           << c.keys;
     } else {
@@ -404,7 +407,7 @@ TEST_F(FileMenu, DecimalsAndOverwriteQuestionsComeInTheirOrder) {
     EXPECT_EQ(fs::exists("DATA.dat"), c.exists || c.saved);
     std::string file = ReadFileText("DATA.dat");
     st.filename__ = "REF.dat";
-    Save_();
+    SaveData();
     if (c.saved)
       EXPECT_EQ(file, ReadFileText("REF.dat"));
     else

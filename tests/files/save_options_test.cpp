@@ -36,7 +36,7 @@ void MakeFile(const std::string &name, size_t size, int year, int month, int day
   ASSERT_EQ(utime(name.c_str(), &times), 0);
 }
 
-class SaveOptions : public ::testing::Test {
+class SaveDialogBoxes : public ::testing::Test {
 protected:
   void SetUp() override {
     StartMachine("");
@@ -62,7 +62,7 @@ WindowLook FileBox(int fill, const std::string &line1, const std::string &line2,
 
 } // namespace
 
-TEST_F(SaveOptions, ScaleText) {
+TEST_F(SaveDialogBoxes, ScaleText) {
   struct Case {
     double scale;
     const char *text;
@@ -70,7 +70,7 @@ TEST_F(SaveOptions, ScaleText) {
   for (const Case &c : cases) EXPECT_EQ(ScaleText(c.scale), c.text) << c.scale;
 }
 
-TEST_F(SaveOptions, FileSizeAndDate) {
+TEST_F(SaveDialogBoxes, FileSizeAndDate) {
   struct Case {
     size_t size;
     const char *name;
@@ -87,14 +87,14 @@ TEST_F(SaveOptions, FileSizeAndDate) {
   }
 }
 
-TEST_F(SaveOptions, MissingFileShowsNothingYet) {
+TEST_F(SaveDialogBoxes, MissingFileShowsNothingYet) {
   FileStatusText text = FileStatusOf("NEW.DAT");
   EXPECT_FALSE(text.found);
   EXPECT_EQ(text.nameLine, "NEW.DAT:0k");
   EXPECT_EQ(utf8(text.dateLine), "Текущая дата ");
 }
 
-TEST_F(SaveOptions, BoxesShowTheFileAndTheScale) {
+TEST_F(SaveDialogBoxes, BoxesShowTheFileAndTheScale) {
   MakeFile("REPORT.DAT", 2048, 2024, 3, 5, 9, 7);
   struct Case {
     std::string name;
@@ -121,7 +121,7 @@ TEST_F(SaveOptions, BoxesShowTheFileAndTheScale) {
   }
 }
 
-TEST_F(SaveOptions, NoNameBoxAlone) {
+TEST_F(SaveDialogBoxes, NoNameBoxAlone) {
   SetColor(14);
   FileAttrib("", true);
   int maxX = GetMaxX();
@@ -130,7 +130,7 @@ TEST_F(SaveOptions, NoNameBoxAlone) {
   EXPECT_EQ(st.f.fp, nullptr);
 }
 
-TEST_F(SaveOptions, OpenForTheLoader) {
+TEST_F(SaveDialogBoxes, OpenForTheLoader) {
   MakeFile("REPORT.DAT", 2048, 2024, 3, 5, 9, 7);
   struct Case {
     std::string name;
@@ -150,7 +150,7 @@ TEST_F(SaveOptions, OpenForTheLoader) {
   if (st.f.fp) Close(st.f);
 }
 
-TEST_F(SaveOptions, MinZero) {
+TEST_F(SaveDialogBoxes, MinZero) {
   struct Case {
     int first, last;
     double want;
@@ -169,8 +169,9 @@ TEST_F(SaveOptions, MinZero) {
 
 namespace {
 
-// The save options dialog on script, with the points 1..376 and the defaults; prepare sets
-// what the case needs before the dialog opens.
+// The save options dialog on script, with the points 1..376 and the defaults, starting from
+// what the data holds; prepare sets what the case needs before the dialog opens. The options
+// chosen end in saved.
 class SaveOptionsDialog : public ::testing::Test {
 protected:
   void TearDown() override { StopMachine(); }
@@ -179,10 +180,19 @@ protected:
       const std::string &script, const std::function<void()> &prepare = [] {}) {
     StartWithPoints(script);
     prepare();
-    return RunUntilHalt(EnterScale);
+    return RunUntilHalt([this] {
+      saved = DataHolds();
+      EnterScale(saved);
+    });
   }
+  SaveOptions saved;
   WorkingDir work_{"work"};
 };
+
+// Keys that edit the zero level (item 5), then keys.
+std::string Z(const std::string &keys) {
+  return Downs(4) + "Enter " + keys + " ";
+}
 
 std::vector<std::string> Refusal(bool refused) {
   return refused ? std::vector<std::string>{"tone 100"} : std::vector<std::string>{};
@@ -212,7 +222,8 @@ TEST_F(SaveOptionsDialog, ScanNumberBounds) {
     EXPECT_EQ(
         Run(std::string("Down Enter \"") + c.typed + "\" Enter Esc", [] { st.ScanNumber = 7; }), -1)
         << c.typed;
-    EXPECT_EQ(st.ScanNumber, c.want) << c.typed;
+    EXPECT_EQ(saved.ScanNumber, c.want) << c.typed;
+    EXPECT_EQ(st.ScanNumber, 7) << "the measurement keeps its count";
     EXPECT_EQ(Tones(), Refusal(c.refused)) << c.typed;
   }
 }
@@ -248,7 +259,8 @@ TEST_F(SaveOptionsDialog, ScaleTakesPositiveValuesAndOffersThePresets) {
                {"Up Enter", 500},     {"Down Enter", 50},  {"Enter", 5}};
   for (const Case &c : cases) {
     Run(std::string("Enter ") + c.keys + " Esc", [] { st.Scale = 5; });
-    EXPECT_DOUBLE_EQ(st.Scale, c.want) << c.keys;
+    EXPECT_DOUBLE_EQ(saved.Scale, c.want) << c.keys;
+    EXPECT_DOUBLE_EQ(st.Scale, 5) << "the measurement keeps its scale";
     EXPECT_FALSE(st.ScaleBool) << c.keys;
   }
 }
@@ -270,24 +282,35 @@ TEST_F(SaveOptionsDialog, ScaleItemFillsThePanelWidth) {
   }
 }
 
+// The zero level is shown and typed in the units of the file. Until one is typed it is the
+// data's lowest point in those units, also when the scale or the scan count changes.
 TEST_F(SaveOptionsDialog, ZeroLevelInTheUnitsOfTheFile) {
   struct Case {
     double scale;
     int scans;
-    const char *keys;
-    double want; // from an accumulator level of 2
+    std::string keys; // after the data's lowest point of 2
+    double want;
   } cases[] = {
-      {5, 10, R"("3" Enter)", 6}, {5, 10, "Up Enter", 4},      {5, 10, "PgDn Enter", -18},
-      {5, 10, "Enter", 2},        {5, 0, R"("3" Enter)", 0.6}, // no scan yet: sums unscaled
-      {0, 10, R"("3" Enter)", 2},                              // every ordinate is 0
+      {5, 10, "", 1},                        // 2 x 5 / 10
+      {5, 10, Z(R"("3" Enter)"), 3},         // typed: as it stands
+      {5, 10, Z("Up Enter"), 2},             // the arrow steps from the shown value
+      {5, 10, Z("PgDn Enter"), -9},          //
+      {5, 10, Z("Enter"), 1},                // Enter at once keeps it
+      {5, 0, "", 10},                        // no scan yet: the sums unscaled
+      {0, 10, Z(R"("3" Enter)"), 3},         //
+      {5, 10, R"(Enter "15" Enter)", 3},     // the scale changed: still the lowest point
+      {5, 10, R"(Down Enter "5" Enter)", 2}, // the scan count changed
+      {5, 10, Z(R"("0.1" Enter)") + R"(Enter "15" Enter)", 0.1}, // typed: it stays
   };
   for (const Case &c : cases) {
-    Run(Downs(4) + "Enter " + c.keys + " Esc", [&] {
+    Run(c.keys + " Esc", [&] {
       st.Scale = c.scale;
       st.ScanNumber = c.scans;
       for (int k = st.beginplot; k <= st.endplot; k++) (*st.Ar)[k] = 2 + k % 7;
     });
-    EXPECT_DOUBLE_EQ(st.MinZeroo, c.want) << c.scale << " " << c.scans << " " << c.keys;
+    EXPECT_DOUBLE_EQ(saved.Zero, c.want) << c.scale << " " << c.scans << " " << c.keys;
+    EXPECT_EQ(st.s[5], cp866("Привести ") + FormatFixed(c.want, 3, 6) + cp866(" к нулю")) << c.keys;
+    EXPECT_EQ(st.MinZeroo, 0) << "the measurement has no zero level of its own";
   }
 }
 
@@ -314,7 +337,7 @@ TEST_F(SaveOptionsDialog, LeavesTheScreenAsItWas) {
   for (int y = 150; y <= 251; y++)
     for (int x = 90; x <= 435; x++) want.push_back(static_cast<uint8_t>((x / 3 + y) % 16));
   EXPECT_EQ(Region(90, 150, 435, 251), want);
-  EXPECT_EQ(st.ScanNumber, 5);
+  EXPECT_EQ(saved.ScanNumber, 5);
 }
 
 TEST_F(SaveOptionsDialog, SwitchedOnLinesBecomeTheHeader) {
@@ -322,7 +345,7 @@ TEST_F(SaveOptionsDialog, SwitchedOnLinesBecomeTheHeader) {
   Run(Downs(5) + "Enter Space Up Enter Enter Enter Enter Esc",
       [] { st.filename__ = "SAMPLE.DAT"; });
   ASSERT_TRUE(st.Comments);
-  Save_();
+  SaveData();
   std::vector<std::string> lines = CrLfLines(ReadFileText("SAMPLE.DAT"));
   ASSERT_EQ(lines.size(), 377u);
   EXPECT_EQ(lines[0], "< " + cp866("Вещество"));

@@ -44,7 +44,7 @@ std::vector<std::string> Versions(const std::string &dir) {
   st.filename__ = dir + "/REF.dat";
   for (int v = 0; v <= kSaves; v++) {
     Curve(v);
-    Save_();
+    SaveData();
     versions.push_back(ReadFileText(st.filename__));
   }
   StopMachine();
@@ -66,7 +66,7 @@ std::vector<std::string> Versions(const std::string &dir) {
       st.filename__ = kFile;
       for (int v = first; v <= kSaves; v++) {
         Curve(v);
-        Save_(); // a failure's window waits for a key the script lacks: the child ends with 3
+        SaveData(); // a failure's window waits for a key the script lacks: the child ends with 3
         if (write(out, &v, sizeof v) != sizeof v) Halt(5);
       }
     });

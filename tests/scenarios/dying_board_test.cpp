@@ -3,6 +3,8 @@
 // measured, and the program ends by QUIT.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -87,14 +89,14 @@ TEST(DyingBoard, TheScanWarnsStopsOnBackspaceAndKeepsWhatWasMeasured) {
   struct Case {
     const char *fault;
     int subscans;
-    int points; // saved: the range up to the point the scan stopped at
+    int points; // saved: the points measured, to which "Up menu" cut the range
   } cases[] = {
-      {"stuck-busy", 16, kFaultPoint},
-      {"no-answer", 16, kFaultPoint},
+      {"stuck-busy", 16, kFaultPoint - 1},
+      {"no-answer", 16, kFaultPoint - 1},
       // Random bytes fail a conversion at once, so two warnings come only a sub-scan delay
       // apart; one sub-scan per point leaves the next point's settling for the key, and the
       // warned point is complete, with a reading of 0.
-      {"random-bits", 1, kFaultPoint + 1},
+      {"random-bits", 1, kFaultPoint},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fault);
@@ -125,15 +127,16 @@ TEST(DyingBoard, TheScanWarnsStopsOnBackspaceAndKeepsWhatWasMeasured) {
     EXPECT_LE(after.stoppedUs, ConversionTimeoutUs + 200'000);
     EXPECT_EQ(SimBoardConversions(), opt.simFaultFrom + 1);
 
-    // The points before the fault are saved as the sound board measured them; those after
-    // it hold nothing.
+    // The points before the fault are saved as the sound board measured them, less the
+    // lowest of them (the save's zero level); a warned point that is complete read 0.
     std::vector<double> y = SavedOrdinates("DYING.dat");
     ASSERT_EQ(int(y.size()), c.points);
-    for (int p = 1; p < kFaultPoint; p++)
-      ASSERT_NEAR(y[p - 1], SimBoardCode(DACCode(p)) / 1024.0 - st.MinZeroo, 5.01e-7)
-          << "point " << p;
-    for (int p = kFaultPoint; p <= c.points; p++)
-      EXPECT_NEAR(y[p - 1], -st.MinZeroo, 5.01e-7) << "point " << p;
+    std::vector<double> want;
+    for (int p = 1; p <= c.points; p++)
+      want.push_back(p < kFaultPoint ? SimBoardCode(DACCode(p)) / 1024.0 : 0);
+    const double zero = *std::min_element(want.begin(), want.end());
+    for (int p = 1; p <= c.points; p++)
+      ASSERT_NEAR(y[p - 1], want[p - 1] - zero, 5.01e-7) << "point " << p;
   }
 }
 

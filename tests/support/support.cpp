@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "files/dat_file.h"
 #include "platform/graph.h"
 #include "shell/startup.h"
 #include "state/defaults.h"
@@ -79,6 +80,10 @@ const MachineOptions &Started() {
 
 std::string LogText() {
   return ReadFileText(started.log);
+}
+
+bool SaveData() {
+  return Save_(DataHolds());
 }
 
 int RunUntilHalt(const std::function<void()> &body) {

@@ -37,6 +37,10 @@ void StartWithPoints(const std::string &script, MachineOptions opt = {});
 std::string ReadFileText(const std::string &path);
 void WriteFileText(const std::string &path, const std::string &text);
 
+// Saves the data in memory as it stands (its scale and scan count, no zero level) under
+// st.filename__, as the automatic save does.
+bool SaveData();
+
 // Runs body; the exit code when it halts, -1 when it returns.
 int RunUntilHalt(const std::function<void()> &body);
 // Starts a machine and runs the whole program on script; its exit code.

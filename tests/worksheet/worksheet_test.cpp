@@ -68,7 +68,7 @@ protected:
     st.afterpointX = 3;
     st.afterpointY = 10;
     st.Comments = false;
-    Save_();
+    SaveData();
   }
   void TearDown() override { StopMachine(); }
   WorkingDir work_{"worksheet"};
