@@ -29,7 +29,7 @@ struct Byte { // an integer in 0..255
 struct Int {
   int &v;
 };
-struct Int3 { // an integer right-aligned in three characters
+struct PrintSize { // right-aligned in three characters; taken only within 1..PrintSizeMax
   int &v;
 };
 struct Count { // a count the scan's working arrays must hold: kept within 1..MaxSubscans
@@ -49,7 +49,7 @@ template <typename File> void Layout(File &file) {
   file.Line(Switch{st.grid.x});
   file.Line(Switch{st.grid.y});
   file.Line(Byte{st.velocity});
-  file.Line(Int3{st.PrintWidth}, Int3{st.PrintHeight});
+  file.Line(PrintSize{st.PrintWidth}, PrintSize{st.PrintHeight});
   file.Line(Real{st.ACalc}, Real{st.BCalc});
   file.Line(Switch{st.Calc});
   file.Line(Switch{st.FirstTimeCalc});
@@ -98,7 +98,7 @@ std::string Text(Byte f) {
 std::string Text(Int f) {
   return std::to_string(f.v);
 }
-std::string Text(Int3 f) {
+std::string Text(PrintSize f) {
   return FormatInt(f.v, 3);
 }
 std::string Text(Count f) {
@@ -168,8 +168,8 @@ void Take(const ReadLine &line, size_t k, Byte f) {
 void Take(const ReadLine &line, size_t k, Int f) {
   TakeInt(line, k, f.v, INT32_MIN, INT32_MAX);
 }
-void Take(const ReadLine &line, size_t k, Int3 f) {
-  TakeInt(line, k, f.v, INT32_MIN, INT32_MAX);
+void Take(const ReadLine &line, size_t k, PrintSize f) {
+  TakeInt(line, k, f.v, 1, PrintSizeMax);
 }
 void Take(const ReadLine &line, size_t k, Count f) {
   TakeInt(line, k, f.v, INT32_MIN, INT32_MAX);

@@ -356,4 +356,22 @@ TEST_F(SettingsFile, SubscansAndCyclesAreKeptWithinWhatAScanHolds) {
     EXPECT_EQ(st.cycle, c.want) << c.text;
   }
 }
+
+// The print sizes are taken as the Edit menu takes them, 1..60000; any other keeps the size in
+// force, so that a damaged line 5 cannot make a printout without end.
+TEST_F(SettingsFile, PrintSizesAreTakenOnlyWithinTheEditMenusBounds) {
+  struct Case {
+    const char *text;
+    int width, height;
+  } cases[] = {{"32767 2147483647", 32767, 14},
+               {"60000 60001", 60000, 14},
+               {"  1   0", 1, 14},
+               {"-5 -2147483648", 17, 14},
+               {"  9  99", 9, 99}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(RunProgram(kYesThenMenu, WithSettings(SettingsText({{5, c.text}}))), 3) << c.text;
+    EXPECT_EQ(st.PrintWidth, c.width) << c.text;
+    EXPECT_EQ(st.PrintHeight, c.height) << c.text;
+  }
+}
 } // namespace
