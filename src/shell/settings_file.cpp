@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/state.h"
 
@@ -229,16 +228,40 @@ int CreateEmptySettings(const std::string &name) {
   return IOResult();
 }
 
+namespace {
+
+// Why a settings file that did not exist could not be made, from the I/O code.
+std::string WhyNotMade(int error) {
+  switch (error) {
+  case 2:
+  case 3: return cp866("Нет каталога настроек.");
+  case 5: return cp866("Нет доступа на запись.");
+  default: return cp866("Диск заполнен или неисправен.");
+  }
+}
+
+// Once a run: a settings file that cannot be written now will not be written at the next
+// store either, and the operator has been told.
+void NotWritten(int error, bool existed) {
+  if (st.IniFailShown) return;
+  st.IniFailShown = true;
+  char key;
+  Window_(150, 150, 450, 250, 4, cp866("Файл настроек не записан!"), 20,
+          cp866("Ошибка ввода/вывода ") + std::to_string(error), 40,
+          existed ? cp866("Прежний файл сохранён.") : WhyNotMade(error), 60, true, 1, key);
+}
+
+} // namespace
+
+// A settings file that exists nowhere is made in the settings directory when stored; reading
+// one stays quiet.
 void IniFile(int mode) {
   if (st.kkk == 'n' || st.kkk == 'c') return;
   st.path = SettingsName();
   std::string name;
-  if (!FindSettingsFile(st.path, name)) {
-    Beep(1000, 200);
-    OutTextXY(100, 100, cp866("Ошибка при работе с файлами!"));
-    OutTextXY(100, 120, cp866("Перезапустите программу!!!"));
-    return;
-  }
+  const bool existed = FindSettingsFile(st.path, name);
+  if (!existed && mode != 1) return;
+  if (!existed) name = SettingsDirName + st.path;
   Assign(st.inifil, name);
   if (mode == 1) {
     RewriteSafe(st.inifil);
@@ -249,10 +272,5 @@ void IniFile(int mode) {
   }
   Close(st.inifil);
   int error = IOResult();
-  if (mode == 1 && error != 0) {
-    char key;
-    Window_(150, 150, 450, 250, 4, cp866("Файл настроек не записан!"), 20,
-            cp866("Ошибка ввода/вывода ") + std::to_string(error), 40,
-            cp866("Прежний файл сохранён."), 60, true, 1, key);
-  }
+  if (mode == 1 && error != 0) NotWritten(error, existed);
 }
