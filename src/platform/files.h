@@ -24,10 +24,14 @@ bool IsLocalName(const std::string &dosName);
 // password database when HOME is unset).
 void SetSettingsDir(const std::string &dir);
 const std::string &SettingsDir();
+// True when the settings directory is the default one (SetSettingsDir with an empty dir).
+bool SettingsDirIsDefault();
 // True when the settings directory is the default one and was missing when SetSettingsDir
 // chose it: the program's first start for this user.
 bool SettingsDirIsNew();
-// Makes the settings directory and its parents; 0, or the errno of the step that failed.
+// Makes the default settings directory inside the home, and the .config directory it lies in
+// when that is missing, but never the home itself; 0, or the errno of the step that failed
+// (ENOENT when the home does not exist).
 int MakeSettingsDir();
 // The host directory that holds the files shipped with the program (tipofday.ini and
 // sample.mas): the data directory beside the running program's own bin directory (also in a
