@@ -56,6 +56,17 @@ void PaintBackground() {
   SetFillStyle(st.FillInfo.Pattern, st.FillInfo.Color);
 }
 
+// The files shipped with the program that the settings directory holds copies of.
+constexpr const char *ShippedFiles[] = {"tipofday.ini", "sample.mas"};
+
+// A save killed between naming its new text and the rename leaves that text beside the file:
+// such leftovers of the files IonVista writes go before anything is read.
+void RemoveLeftovers() {
+  for (const char *name : {SettingsFileName, MassSettingsName, ShippedFiles[0], ShippedFiles[1]})
+    RemoveKilledSaves(SettingsDirName + std::string(name));
+  for (const char *name : {"*.dat", SettingsFileName, MassSettingsName}) RemoveKilledSaves(name);
+}
+
 // A shipped file's bytes into the settings directory; false when they did not all arrive.
 bool CopyShipped(const std::string &dir, const std::string &name) {
   if (dir.empty()) return false;
@@ -104,7 +115,7 @@ bool FirstStart() {
   const std::string shipped = ShippedDataDir();
   std::string made, missed, found;
   auto note = [&](const std::string &name, bool ok) { (ok ? made : missed) += " " + name; };
-  for (const char *name : {"tipofday.ini", "sample.mas"})
+  for (const char *name : ShippedFiles)
     if (!FileExists(SettingsDirName + std::string(name))) note(name, CopyShipped(shipped, name));
   const bool none = !FindSettingsFile(SettingsFileName, found);
   const bool wrote = none && WriteDefaultSettings();
@@ -197,6 +208,7 @@ void IonVista() {
   SetUpPoints();
   PaintBackground();
   Umolchanie();
+  RemoveLeftovers();
   // The settings file just made holds the defaults already in force: nothing to offer.
   if (!FirstStart()) OfferSettings();
   WorkFrame();
