@@ -240,8 +240,8 @@ std::string WhyNotMade(int error) {
   }
 }
 
-// Once a run: a settings file that cannot be written now will not be written at the next
-// store either, and the operator has been told.
+// Said once a run: the stores after it would most likely fail the same way, and the operator
+// knows by then that the settings are not kept.
 void NotWritten(int error, bool existed) {
   if (st.IniFailShown) return;
   st.IniFailShown = true;

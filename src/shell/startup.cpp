@@ -61,9 +61,10 @@ constexpr const char *ShippedFiles[] = {"tipofday.ini", "sample.mas"};
 
 // A save killed between naming its new text and the rename leaves that text beside the file:
 // such leftovers of the files IonVista writes go before anything is read.
-void RemoveLeftovers() {
-  for (const char *name : {SettingsFileName, MassSettingsName, ShippedFiles[0], ShippedFiles[1]})
+void ClearKilledSaves() {
+  for (const char *name : {SettingsFileName, MassSettingsName})
     RemoveKilledSaves(SettingsDirName + std::string(name));
+  for (const char *name : ShippedFiles) RemoveKilledSaves(SettingsDirName + std::string(name));
   for (const char *name : {"*.dat", SettingsFileName, MassSettingsName}) RemoveKilledSaves(name);
 }
 
@@ -208,7 +209,7 @@ void IonVista() {
   SetUpPoints();
   PaintBackground();
   Umolchanie();
-  RemoveLeftovers();
+  ClearKilledSaves();
   // The settings file just made holds the defaults already in force: nothing to offer.
   if (!FirstStart()) OfferSettings();
   WorkFrame();
