@@ -38,6 +38,11 @@ bool &SettingsDirNew() {
   return isNew;
 }
 
+bool &SettingsDirDefault() {
+  static bool isDefault = true;
+  return isDefault;
+}
+
 bool IsDirectory(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -145,19 +150,28 @@ void SetSettingsDir(const std::string &dir) {
   while (value.size() > 1 && value.back() == '/') value.pop_back();
   SettingsDirValue() = value;
   struct stat st;
+  SettingsDirDefault() = dir.empty();
   SettingsDirNew() = dir.empty() && lstat(value.c_str(), &st) != 0;
+}
+
+bool SettingsDirIsDefault() {
+  return SettingsDirDefault();
 }
 
 bool SettingsDirIsNew() {
   return SettingsDirNew();
 }
 
+// A home that does not exist is one a service user has on purpose (Debian's /nonexistent):
+// it stays so.
 int MakeSettingsDir() {
   const std::string &dir = SettingsDir();
-  for (size_t p = 1; p <= dir.size(); p++) {
-    if (p < dir.size() && dir[p] != '/') continue;
-    if (::mkdir(dir.substr(0, p).c_str(), 0755) != 0 && errno != EEXIST) return errno;
-  }
+  const std::string config = ParentDir(dir);
+  struct stat home;
+  if (stat(ParentDir(config).c_str(), &home) != 0) return errno;
+  if (!S_ISDIR(home.st_mode)) return ENOTDIR;
+  for (const std::string &step : {config, dir})
+    if (!IsDirectory(step) && ::mkdir(step.c_str(), 0755) != 0 && errno != EEXIST) return errno;
   return IsDirectory(dir) ? 0 : ENOTDIR;
 }
 

@@ -24,10 +24,14 @@ bool IsLocalName(const std::string &dosName);
 // password database when HOME is unset).
 void SetSettingsDir(const std::string &dir);
 const std::string &SettingsDir();
+// True when the settings directory is the default one (SetSettingsDir with an empty dir).
+bool SettingsDirIsDefault();
 // True when the settings directory is the default one and was missing when SetSettingsDir
 // chose it: the program's first start for this user.
 bool SettingsDirIsNew();
-// Makes the settings directory and its parents; 0, or the errno of the step that failed.
+// Makes the default settings directory inside the home, and the .config directory it lies in
+// when that is missing, but never the home itself; 0, or the errno of the step that failed
+// (ENOENT when the home does not exist).
 int MakeSettingsDir();
 // The host directory that holds the files shipped with the program (tipofday.ini and
 // sample.mas): the data directory beside the running program's own bin directory (also in a
@@ -70,11 +74,16 @@ void Assign(TextFile &f, const std::string &dosName);
 void Reset(TextFile &f);   // open for reading
 void Rewrite(TextFile &f); // create anew
 // Create anew without touching the old file: the text goes to a temporary file in the same
-// directory, which Close puts in the old file's place only when every write succeeded.
+// directory, which Close puts in the old file's place only when every write succeeded, and
+// then syncs the directory, so that the new file survives a power cut once Close returned.
 // Until then the temporary has no name where the file system allows it, so a killed save
 // leaves nothing behind; where it must be named (".NAME.XXXXXX"), the next successful save
 // of the same file removes such leftovers.
 void RewriteSafe(TextFile &f);
+// Removes what killed saves left beside the files a DOS pattern names ("*.dat",
+// SettingsDirName + "ionvista.ini"): regular files named ".NAME.XXXXXX", NAME matching the
+// pattern without regard to case and XXXXXX six letters or digits; nothing else.
+void RemoveKilledSaves(const std::string &pattern);
 void Close(TextFile &f);
 bool Eof(TextFile &f);
 // One line without its CR LF (or LF). At most maxLen characters of it are kept; the rest of

@@ -44,14 +44,6 @@ bool Wildcard(const std::string &name, const std::string &pattern) {
   return p == pattern.size();
 }
 
-// As in DOS, "NAME.*" also stands for NAME without an extension, so "*.*" lists all.
-bool DosMatch(const std::string &name, const std::string &pattern) {
-  if (Wildcard(name, pattern)) return true;
-  bool anyExtension = pattern.size() >= 2 && pattern.ends_with(".*");
-  return anyExtension && name.find('.') == std::string::npos &&
-         Wildcard(name, pattern.substr(0, pattern.size() - 2));
-}
-
 uint8_t Attributes(const std::string &name, const struct stat &st) {
   uint8_t attr = S_ISDIR(st.st_mode) ? Directory : S_ISREG(st.st_mode) ? Archive : SysFile;
   if (name[0] == '.') attr |= Hidden;
@@ -60,6 +52,14 @@ uint8_t Attributes(const std::string &name, const struct stat &st) {
 }
 
 } // namespace
+
+// As in DOS, "NAME.*" also stands for NAME without an extension, so "*.*" lists all.
+bool DosMatch(const std::string &name, const std::string &pattern) {
+  if (Wildcard(name, pattern)) return true;
+  bool anyExtension = pattern.size() >= 2 && pattern.ends_with(".*");
+  return anyExtension && name.find('.') == std::string::npos &&
+         Wildcard(name, pattern.substr(0, pattern.size() - 2));
+}
 
 void FindFirst(const std::string &pattern, uint8_t attr, SearchRec &s) {
   size_t slash = pattern.find_last_of("\\/");

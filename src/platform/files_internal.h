@@ -11,6 +11,8 @@
 // differs only in case.
 std::string ExistingHostPath(const std::string &dosName);
 bool EqualNoCase(const std::string &a, const std::string &b);
+// Whether a name matches a DOS pattern (* and ?) without regard to case.
+bool DosMatch(const std::string &name, const std::string &pattern);
 std::string ParentDir(const std::string &path);
 
 // No write permission bit at all: read-only, as the DOS attribute, whoever asks.

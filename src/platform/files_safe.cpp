@@ -50,23 +50,35 @@ bool IsNameChar(char ch) {
   return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
 }
 
-// A temporary that a save of the file named base makes, and nothing else.
-bool IsOwnTemporary(const std::string &entry, const std::string &base) {
-  std::string prefix = "." + base + ".";
-  if (entry.size() != prefix.size() + kRandomChars || !entry.starts_with(prefix)) return false;
-  for (size_t i = prefix.size(); i < entry.size(); i++)
+// Whether entry is named as a temporary of a save, ".NAME.XXXXXX", and then NAME in base.
+bool IsTemporary(const std::string &entry, std::string &base) {
+  if (entry.size() < kRandomChars + 3 || entry[0] != '.') return false;
+  const size_t dot = entry.size() - kRandomChars - 1;
+  if (entry[dot] != '.') return false;
+  for (size_t i = dot + 1; i < entry.size(); i++)
     if (!IsNameChar(entry[i])) return false;
+  base = entry.substr(1, dot - 1);
   return true;
 }
 
 // A save that was killed leaves its named temporary; the next save of that file removes it.
 void RemoveLeftovers(const std::string &path) {
-  std::string base = BaseName(path);
+  const std::string own = BaseName(path);
   DIR *dir = opendir(ParentDir(path).c_str());
   if (!dir) return;
+  std::string base;
   while (const dirent *entry = readdir(dir))
-    if (IsOwnTemporary(entry->d_name, base)) unlinkat(dirfd(dir), entry->d_name, 0);
+    if (IsTemporary(entry->d_name, base) && base == own) unlinkat(dirfd(dir), entry->d_name, 0);
   closedir(dir);
+}
+
+// A file system that cannot sync a directory says EINVAL: the rename then stands as it is.
+int SyncDir(const std::string &path) {
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int result = FaultFsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  close(fd);
+  return result;
 }
 
 int NamedTemporary(const std::string &path, std::string &temp) {
@@ -164,5 +176,22 @@ void FinishSafeRewrite(TextFile &f) {
     SetIoError(f.failed ? 101 : IoCode(err, 101));
     return;
   }
+  // Without the directory's sync a power cut could still take the rename back.
+  if (int failed = SyncDir(ParentDir(f.finalPath))) SetIoError(IoCode(failed, 101));
   RemoveLeftovers(f.finalPath);
+}
+
+void RemoveKilledSaves(const std::string &pattern) {
+  const size_t slash = pattern.find_last_of("\\/");
+  const std::string dirPart = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  const std::string namePart = pattern.substr(dirPart.size()), host = HostPath(dirPart);
+  DIR *dir = opendir(host.empty() ? "." : host.c_str());
+  if (!dir) return;
+  std::string base;
+  struct stat st;
+  while (const dirent *entry = readdir(dir))
+    if (IsTemporary(entry->d_name, base) && DosMatch(base, namePart) &&
+        fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      unlinkat(dirfd(dir), entry->d_name, 0);
+  closedir(dir);
 }

@@ -105,8 +105,8 @@ bool Edit(int choice) {
   case 3: RangeStart(); return true;
   case 4: RangeEnd(); return true;
   case 6: DacStep(); return true;
-  case 7: Position(2, 7, 17, 1, st.PrintWidth, 3, 0, 60000, st.PrintWidth); return true;
-  case 8: Position(2, 8, 17, 1, st.PrintHeight, 3, 0, 60000, st.PrintHeight); return true;
+  case 7: Position(2, 7, 17, 1, st.PrintWidth, 3, 0, PrintSizeMax, st.PrintWidth); return true;
+  case 8: Position(2, 8, 17, 1, st.PrintHeight, 3, 0, PrintSizeMax, st.PrintHeight); return true;
   case 9: PixelProperties(); return true;
   default: return false;
   }

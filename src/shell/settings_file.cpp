@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/state.h"
 
@@ -29,7 +28,7 @@ struct Byte { // an integer in 0..255
 struct Int {
   int &v;
 };
-struct Int3 { // an integer right-aligned in three characters
+struct PrintSize { // right-aligned in three characters; taken only within 1..PrintSizeMax
   int &v;
 };
 struct Count { // a count the scan's working arrays must hold: kept within 1..MaxSubscans
@@ -49,7 +48,7 @@ template <typename File> void Layout(File &file) {
   file.Line(Switch{st.grid.x});
   file.Line(Switch{st.grid.y});
   file.Line(Byte{st.velocity});
-  file.Line(Int3{st.PrintWidth}, Int3{st.PrintHeight});
+  file.Line(PrintSize{st.PrintWidth}, PrintSize{st.PrintHeight});
   file.Line(Real{st.ACalc}, Real{st.BCalc});
   file.Line(Switch{st.Calc});
   file.Line(Switch{st.FirstTimeCalc});
@@ -98,7 +97,7 @@ std::string Text(Byte f) {
 std::string Text(Int f) {
   return std::to_string(f.v);
 }
-std::string Text(Int3 f) {
+std::string Text(PrintSize f) {
   return FormatInt(f.v, 3);
 }
 std::string Text(Count f) {
@@ -168,8 +167,8 @@ void Take(const ReadLine &line, size_t k, Byte f) {
 void Take(const ReadLine &line, size_t k, Int f) {
   TakeInt(line, k, f.v, INT32_MIN, INT32_MAX);
 }
-void Take(const ReadLine &line, size_t k, Int3 f) {
-  TakeInt(line, k, f.v, INT32_MIN, INT32_MAX);
+void Take(const ReadLine &line, size_t k, PrintSize f) {
+  TakeInt(line, k, f.v, 1, PrintSizeMax);
 }
 void Take(const ReadLine &line, size_t k, Count f) {
   TakeInt(line, k, f.v, INT32_MIN, INT32_MAX);
@@ -229,16 +228,40 @@ int CreateEmptySettings(const std::string &name) {
   return IOResult();
 }
 
+namespace {
+
+// Why a settings file that did not exist could not be made, from the I/O code.
+std::string WhyNotMade(int error) {
+  switch (error) {
+  case 2:
+  case 3: return cp866("Нет каталога настроек.");
+  case 5: return cp866("Нет доступа на запись.");
+  default: return cp866("Диск заполнен или неисправен.");
+  }
+}
+
+// Said once a run: the stores after it would most likely fail the same way, and the operator
+// knows by then that the settings are not kept.
+void NotWritten(int error, bool existed) {
+  if (st.IniFailShown) return;
+  st.IniFailShown = true;
+  char key;
+  Window_(150, 150, 450, 250, 4, cp866("Файл настроек не записан!"), 20,
+          cp866("Ошибка ввода/вывода ") + std::to_string(error), 40,
+          existed ? cp866("Прежний файл сохранён.") : WhyNotMade(error), 60, true, 1, key);
+}
+
+} // namespace
+
+// A settings file that exists nowhere is made in the settings directory when stored; reading
+// one stays quiet.
 void IniFile(int mode) {
   if (st.kkk == 'n' || st.kkk == 'c') return;
   st.path = SettingsName();
   std::string name;
-  if (!FindSettingsFile(st.path, name)) {
-    Beep(1000, 200);
-    OutTextXY(100, 100, cp866("Ошибка при работе с файлами!"));
-    OutTextXY(100, 120, cp866("Перезапустите программу!!!"));
-    return;
-  }
+  const bool existed = FindSettingsFile(st.path, name);
+  if (!existed && mode != 1) return;
+  if (!existed) name = SettingsDirName + st.path;
   Assign(st.inifil, name);
   if (mode == 1) {
     RewriteSafe(st.inifil);
@@ -249,10 +272,5 @@ void IniFile(int mode) {
   }
   Close(st.inifil);
   int error = IOResult();
-  if (mode == 1 && error != 0) {
-    char key;
-    Window_(150, 150, 450, 250, 4, cp866("Файл настроек не записан!"), 20,
-            cp866("Ошибка ввода/вывода ") + std::to_string(error), 40,
-            cp866("Прежний файл сохранён."), 60, true, 1, key);
-  }
+  if (mode == 1 && error != 0) NotWritten(error, existed);
 }

@@ -6,6 +6,8 @@
 // The settings file, and the mass-spectrum mode's one, laid out as it is.
 inline constexpr const char *SettingsFileName = "ionvista.ini";
 inline constexpr const char *MassSettingsName = "mass.ini";
+// The largest print size, in the Edit menu and in the file; the smallest is 1.
+inline constexpr int PrintSizeMax = 60000;
 
 // Mode 1 writes the settings file, any other mode reads it.
 void IniFile(int mode);

@@ -1,6 +1,7 @@
 // Start-up, the main menu bar and the end of the program.
 #include "shell/startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -58,6 +59,18 @@ void PaintBackground() {
   SetFillStyle(st.FillInfo.Pattern, st.FillInfo.Color);
 }
 
+// The files shipped with the program that the settings directory holds copies of.
+constexpr const char *ShippedFiles[] = {"tipofday.ini", "sample.mas"};
+
+// A save killed between naming its new text and the rename leaves that text beside the file:
+// such leftovers of the files IonVista writes go before anything is read.
+void ClearKilledSaves() {
+  for (const char *name : {SettingsFileName, MassSettingsName})
+    RemoveKilledSaves(SettingsDirName + std::string(name));
+  for (const char *name : ShippedFiles) RemoveKilledSaves(SettingsDirName + std::string(name));
+  for (const char *name : {"*.dat", SettingsFileName, MassSettingsName}) RemoveKilledSaves(name);
+}
+
 // A shipped file's bytes into the settings directory; false when they did not all arrive.
 bool CopyShipped(const std::string &dir, const std::string &name) {
   if (dir.empty()) return false;
@@ -86,29 +99,37 @@ bool WriteDefaultSettings() {
   return IOResult() == 0;
 }
 
-// The first start for this user: the settings directory with the shipped tips and sample
-// indicator file and a settings file of the defaults in force, said in one line on standard
-// error; true when the directory was made. One that cannot be made leaves the program as
-// without a settings file.
+// The default settings directory with its files: made at a user's first start, and completed
+// at any later one that finds a file missing (a first start on a full disk, a file removed):
+// the shipped tips and sample indicator file, and a settings file of the defaults in force
+// where none exists anywhere, said in one line on standard error. True when it wrote that
+// settings file. A directory that cannot be made, a home that does not exist among them, is
+// one line, and the program goes on without settings.
 bool FirstStart() {
-  if (!SettingsDirIsNew()) return false;
+  if (!SettingsDirIsDefault()) return false;
+  const bool isNew = SettingsDirIsNew();
   const char *dir = SettingsDir().c_str();
   if (int err = MakeSettingsDir()) {
     std::fprintf(
         stderr,
         "ionvista: cannot create the settings directory %s (%s); going on without settings\n", dir,
-        std::strerror(err));
+        err == ENOENT ? "its home directory does not exist" : std::strerror(err));
     return false;
   }
   const std::string shipped = ShippedDataDir();
-  std::string made, missed;
-  for (const char *name : {"tipofday.ini", "sample.mas"})
-    (CopyShipped(shipped, name) ? made : missed) += std::string(" ") + name;
-  (WriteDefaultSettings() ? made : missed) += std::string(" ") + SettingsFileName;
-  std::fprintf(stderr, "ionvista: first start: made the settings directory %s with%s%s%s\n", dir,
+  std::string made, missed, found;
+  auto note = [&](const std::string &name, bool ok) { (ok ? made : missed) += " " + name; };
+  for (const char *name : ShippedFiles)
+    if (!FileExists(SettingsDirName + std::string(name))) note(name, CopyShipped(shipped, name));
+  const bool none = !FindSettingsFile(SettingsFileName, found);
+  const bool wrote = none && WriteDefaultSettings();
+  if (none) note(SettingsFileName, wrote);
+  if (made.empty() && missed.empty()) return false;
+  std::fprintf(stderr, "ionvista: %s the settings directory %s with%s%s%s\n",
+               isNew ? "first start: made" : "completed", dir,
                made.empty() ? " nothing" : made.c_str(), missed.empty() ? "" : "; without",
                missed.c_str());
-  return true;
+  return wrote;
 }
 
 void OfferSettings() {
@@ -193,6 +214,7 @@ void IonVista() {
   SetUpPoints();
   PaintBackground();
   Umolchanie();
+  ClearKilledSaves();
   // The settings file just made holds the defaults already in force: nothing to offer.
   if (!FirstStart()) OfferSettings();
   WorkFrame();

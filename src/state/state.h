@@ -143,6 +143,7 @@ struct ProgramState {
   struka s;
   char cc = 0;
   char kkk = 0;
+  bool IniFailShown = false; // a window has said that the settings file cannot be written
   int jo = 0;
   int j = 0;
   int ic = 0, i = 0;

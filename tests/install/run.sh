@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs the build into a throw-away DESTDIR and runs the installed program there with an
 # empty HOME: the first start makes the settings directory with its three files from the
-# staged data and shows a tip of the shipped file; the next start offers the settings file.
+# staged data and shows a tip of the shipped file; the next start offers the settings file; a
+# home that does not exist is not made.
 set -u
 
 build=${1:-}
@@ -72,4 +73,11 @@ run_keys="Enter $keys"
 code=$(HOME=$home run second)
 [ "$code" = 0 ] || fail "the second start ended with $code: $(cat "$work/second/stderr")"
 [ -s "$work/second/stderr" ] && fail "the second start said: $(cat "$work/second/stderr")"
+# A service user's home that does not exist is not made: one line, and the program goes on.
+run_keys=$keys
+code=$(HOME=$work/nonexistent/x run nohome)
+[ "$code" = 0 ] || fail "the start without a home ended with $code: $(cat "$work/nohome/stderr")"
+[ -e "$work/nonexistent" ] && fail "the start made the missing home $work/nonexistent/x"
+[ "$(cat "$work/nohome/stderr")" = "ionvista: cannot create the settings directory $work/nonexistent/x/.config/ionvista (its home directory does not exist); going on without settings" ] ||
+  fail "the start without a home said: $(cat "$work/nohome/stderr")"
 echo "install test: the staged program made $settings and offered its settings the next time"

@@ -1,6 +1,8 @@
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "support/support.h"
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -395,6 +397,33 @@ TEST_F(FilesTest, SaveRemovesTheLeftoversOfItsOwnEarlierSaves) {
   EXPECT_EQ(Entries(dir), expected);
   for (const std::string &name : others) EXPECT_EQ(ReadFileText(dir + "/" + name), "mine") << name;
   EXPECT_EQ(ReadFileText(path), "new\r\n");
+}
+
+// A save syncs the file before the rename and its directory after it, so that a save that
+// returned survives a power cut; a failing sync of either is reported, and the directory's
+// comes when the new text is already in place.
+TEST_F(FilesTest, SafeRewriteSyncsTheDirectoryAfterTheRename) {
+  const std::string path = dir + "/ionvista.ini";
+  struct Case {
+    long failingSync; // 0: none
+    int code;
+    const char *text;
+    long syncs;
+  } cases[] = {{0, 0, "new\r\n", 2}, {1, 101, "old\r\n", 1}, {2, 101, "new\r\n", 2}};
+  for (const Case &c : cases) {
+    WriteFileText(path, "old\r\n");
+    SetFileFault("fsync", c.failingSync, EIO);
+    TextFile f;
+    Assign(f, path);
+    RewriteSafe(f);
+    WriteLn(f, "new");
+    Close(f);
+    EXPECT_EQ(IOResult(), c.code) << c.failingSync;
+    EXPECT_EQ(FileOpCount(FileOp::Fsync), c.syncs) << c.failingSync;
+    EXPECT_EQ(ReadFileText(path), c.text) << c.failingSync;
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"ionvista.ini"}) << c.failingSync;
+  }
+  SetFileFault("", 0, 0);
 }
 
 // Without /proc the unnamed file cannot be linked into place; the save still succeeds, and a

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -146,6 +147,63 @@ TEST(FirstStart, ADirectoryThatCannotBeMadeIsOneLineAndTheProgramGoesOn) {
   EXPECT_EQ(err, "ionvista: cannot create the settings directory " + home +
                      "/.config/ionvista (Not a directory); going on without settings\n");
   EXPECT_EQ(ReadFileText(home), "not a directory");
+}
+
+// A home that does not exist (as a service user's /nonexistent) is not made: one line, and the
+// program goes on without settings.
+TEST(FirstStart, AHomeThatDoesNotExistIsNotMade) {
+  WorkingDir work("work");
+  const std::string base = FreshDir("base"), home = base + "/nonexistent/x";
+  Home at(home);
+  std::string err;
+  EXPECT_EQ(RunWithDefaultSettingsDir(kNoBoardThenQuit, err), 0);
+  EXPECT_EQ(err, "ionvista: cannot create the settings directory " + home +
+                     "/.config/ionvista (its home directory does not exist); going on without "
+                     "settings\n");
+  EXPECT_TRUE(DirEntries(base).empty());
+  EXPECT_TRUE(DirEntries(work.path()).empty());
+}
+
+// A first start on a full disk leaves the directory without its files: the next start makes
+// them, says so, and does not ask about the defaults it has just written.
+TEST(FirstStart, ASettingsDirectoryWithoutItsFilesIsCompletedAtTheNextStart) {
+  WorkingDir work("work");
+  const std::string home = FreshDir("home"), dir = home + "/.config/ionvista";
+  Home at(home);
+  std::filesystem::create_directories(dir);
+  std::string err;
+  EXPECT_EQ(RunWithDefaultSettingsDir(kNoBoardThenQuit, err), 0);
+  EXPECT_EQ(st.kkk, 0);
+  EXPECT_EQ(err, "ionvista: completed the settings directory " + dir +
+                     " with tipofday.ini sample.mas ionvista.ini\n");
+  EXPECT_EQ(DirEntries(dir), (std::set<std::string>{"ionvista.ini", "sample.mas", "tipofday.ini"}));
+  EXPECT_EQ(ReadFileText(dir + "/tipofday.ini"), Shipped("tipofday.ini"));
+  EXPECT_EQ(ReadFileText(dir + "/sample.mas"), Shipped("sample.mas"));
+  EXPECT_EQ(CrLfLines(ReadFileText(dir + "/ionvista.ini")).size(), 38u);
+
+  EXPECT_EQ(RunWithDefaultSettingsDir(std::string("Enter ") + kNoBoardThenQuit, err), 0);
+  EXPECT_EQ(st.kkk, 'y');
+  EXPECT_EQ(err, "");
+}
+
+// What the directory holds stays as it is, and a settings file in the working directory is
+// offered instead of being hidden behind one of the defaults.
+TEST(FirstStart, CompletingKeepsTheFilesThereAre) {
+  WorkingDir work("work");
+  const std::string home = FreshDir("home"), dir = home + "/.config/ionvista";
+  Home at(home);
+  std::filesystem::create_directories(dir);
+  WriteFileText(dir + "/TipOfDay.ini", "Own tip\r\n");
+  WriteFileText("ionvista.ini", "FALSE\r\n");
+  std::string err;
+  // Yes to the settings question, then the same keys to the end.
+  EXPECT_EQ(RunWithDefaultSettingsDir(std::string("Enter ") + kNoBoardThenQuit, err), 0);
+  EXPECT_EQ(err, "ionvista: completed the settings directory " + dir + " with sample.mas\n");
+  EXPECT_EQ(st.kkk, 'y');
+  EXPECT_FALSE(st.ShowY);
+  EXPECT_EQ(DirEntries(dir), (std::set<std::string>{"TipOfDay.ini", "sample.mas"}));
+  EXPECT_EQ(ReadFileText(dir + "/TipOfDay.ini"), "Own tip\r\n");
+  EXPECT_EQ(ReadFileText("ionvista.ini"), "FALSE\r\n");
 }
 
 } // namespace

@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <variant>
 
+#include "platform/file_faults.h"
+#include "platform/runtime.h"
 #include "shell/settings_file.h"
 #include "state/state.h"
+#include "support/checks.h"
 #include "support/support.h"
 #include "support/watchdog.h"
+#include "support/window_look.h"
 
 namespace {
 // Start-up with a settings file: Yes to the settings question, No to the board question,
@@ -267,14 +273,82 @@ TEST_F(SettingsFile, MassModeUsesMassIni) {
   EXPECT_EQ(ReadFileText(SettingsPath(opt)), "");
 }
 
-TEST_F(SettingsFile, NoFileAnywhereSaysSoOnTheScreen) {
-  EXPECT_EQ(RunProgram("Right Enter Enter"), 3);
+// No settings file anywhere: storing makes one in the settings directory, quietly, and the
+// next start offers it; reading stays quiet.
+TEST_F(SettingsFile, NoFileAnywhereIsMadeInTheSettingsDirectoryWhenStored) {
+  MachineOptions opt;
+  opt.settingsDir = FreshDir("settings");
+  // The board question (No), the notice, VIEW and its "Return", which stores the settings.
+  EXPECT_EQ(RunProgram("Right Enter Enter Right Enter Enter", opt), 3);
   EXPECT_EQ(st.kkk, 0);
-  std::string before = LogText();
-  IniFile(1);
-  EXPECT_NE(LogText().find("tone 500", before.size()), std::string::npos);
-  EXPECT_FALSE(std::ifstream(SettingsPath()).good());
-  EXPECT_FALSE(std::ifstream(work_.path() + "/ionvista.ini").good());
+  EXPECT_EQ(SettingsLines(opt).size(), 38u);
+  EXPECT_EQ(LogText().find("tone 500"), std::string::npos) << "a beep of a window or the error";
+  EXPECT_EQ(DirEntries(opt.settingsDir), std::set<std::string>{"ionvista.ini"});
+  EXPECT_TRUE(DirEntries(work_.path()).empty());
+  const std::vector<uint8_t> screen = Pixels();
+  const size_t tones = ToneLog().size();
+  st.ShowY = false;
+  EXPECT_EQ(RunUntilHalt([] { IniFile(1); }), -1);
+  const std::vector<std::string> lines = SettingsLines(opt);
+  ASSERT_EQ(lines.size(), 38u);
+  EXPECT_EQ(lines[0], "FALSE");
+  EXPECT_EQ(ToneLog().size(), tones);
+  EXPECT_EQ(Pixels(), screen);
+
+  EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
+  EXPECT_EQ(st.kkk, 'y');
+  EXPECT_FALSE(st.ShowY);
+}
+
+TEST_F(SettingsFile, ReadingNoFileAnywhereSaysNothing) {
+  EXPECT_EQ(RunProgram("Right Enter Enter"), 3);
+  const std::vector<uint8_t> screen = Pixels();
+  const size_t tones = ToneLog().size();
+  EXPECT_EQ(RunUntilHalt([] { IniFile(0); }), -1);
+  EXPECT_EQ(ToneLog().size(), tones);
+  EXPECT_EQ(Pixels(), screen);
+  EXPECT_TRUE(DirEntries(Started().settingsDir).empty());
+}
+
+// A settings file that cannot be made: one red window says why, the first time only, and
+// nothing is left behind.
+TEST_F(SettingsFile, ASettingsFileThatCannotBeMadeIsOneWindowPerRun) {
+  struct Case {
+    const char *name;
+    bool missingDir, noAccess, fullDisk;
+    int code;
+    const char *why;
+  } cases[] = {{"missing directory", true, false, false, 3, "Нет каталога настроек."},
+               {"no access", false, true, false, 5, "Нет доступа на запись."},
+               {"full disk", false, false, true, 101, "Диск заполнен или неисправен."}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineOptions opt;
+    opt.settingsDir = FreshDir("settings") + (c.missingDir ? "/missing" : "");
+    EXPECT_EQ(RunProgram("Right Enter Enter", opt), 3);
+    // Each store fails as the case says.
+    auto store = [&c] {
+      if (c.noAccess) SetFileFault("open", 1, EACCES);
+      std::optional<FileSizeLimit> full;
+      if (c.fullDisk) full.emplace(64);
+      return RunUntilHalt([] { IniFile(1); });
+    };
+    EXPECT_EQ(store(), 3) << "the window waits";
+    EXPECT_TRUE(ShowsWindow(Window(150, 150, 450, 250, 4, GetColor(), true,
+                                   {{20, cp866("Файл настроек не записан!")},
+                                    {40, cp866("Ошибка ввода/вывода ") + std::to_string(c.code)},
+                                    {60, cp866(c.why)}})));
+    const size_t tones = ToneLog().size();
+    const std::vector<uint8_t> screen = Pixels();
+    EXPECT_EQ(store(), -1) << "a second window";
+    EXPECT_EQ(ToneLog().size(), tones);
+    EXPECT_EQ(Pixels(), screen);
+    EXPECT_FALSE(std::ifstream(SettingsPath(opt)).good());
+    if (!c.missingDir) {
+      EXPECT_TRUE(DirEntries(opt.settingsDir).empty());
+    }
+    EXPECT_TRUE(DirEntries(work_.path()).empty());
+  }
 }
 
 // A FIFO would hold start-up in its open: it counts as no settings file, and it stays.
@@ -286,9 +360,10 @@ TEST_F(SettingsFile, SettingsFileThatIsNoFileIsNeitherReadNorReplaced) {
   Watchdog watchdog(20);
   EXPECT_EQ(RunProgram("Right Enter Enter", opt), 3);
   EXPECT_EQ(st.kkk, 0);
-  std::string before = LogText();
-  IniFile(1);
-  EXPECT_NE(LogText().find("tone 500", before.size()), std::string::npos);
+  EXPECT_EQ(RunUntilHalt([] { IniFile(1); }), 3) << "the window that says it is not written";
+  EXPECT_TRUE(ShowsWindow(
+      Window(150, 150, 450, 250, 4, GetColor(), true, {{40, cp866("Ошибка ввода/вывода 5")}}), 151,
+      190, 449, 197));
   EXPECT_FALSE(watchdog.fired()) << "the settings file's open waited";
   struct stat s {};
   ASSERT_EQ(lstat(fifo.c_str(), &s), 0);
@@ -296,13 +371,14 @@ TEST_F(SettingsFile, SettingsFileThatIsNoFileIsNeitherReadNorReplaced) {
 }
 
 // Root may write any file; one without write permission bits is kept all the same, and the
-// window waits for a key.
+// window waits for a key, the first time only.
 TEST_F(SettingsFile, ReadOnlySettingsFileIsKept) {
   MachineOptions opt = WithSettings("FALSE\r\n");
   ASSERT_EQ(chmod((SettingsPath(opt)).c_str(), 0444), 0);
   EXPECT_EQ(RunProgram(kYesThenMenu, opt), 3);
   EXPECT_FALSE(st.ShowY);
   EXPECT_EQ(RunUntilHalt([] { IniFile(1); }), 3);
+  EXPECT_EQ(RunUntilHalt([] { IniFile(1); }), -1) << "a second window";
   EXPECT_EQ(ReadFileText(SettingsPath(opt)), "FALSE\r\n");
 }
 
@@ -354,6 +430,24 @@ TEST_F(SettingsFile, SubscansAndCyclesAreKeptWithinWhatAScanHolds) {
         << c.text;
     EXPECT_EQ(st.NumberPerPoint, c.want) << c.text;
     EXPECT_EQ(st.cycle, c.want) << c.text;
+  }
+}
+
+// The print sizes are taken as the Edit menu takes them, 1..60000; any other keeps the size in
+// force, so that a damaged line 5 cannot make a printout without end.
+TEST_F(SettingsFile, PrintSizesAreTakenOnlyWithinTheEditMenusBounds) {
+  struct Case {
+    const char *text;
+    int width, height;
+  } cases[] = {{"32767 2147483647", 32767, 14},
+               {"60000 60001", 60000, 14},
+               {"  1   0", 1, 14},
+               {"-5 -2147483648", 17, 14},
+               {"  9  99", 9, 99}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(RunProgram(kYesThenMenu, WithSettings(SettingsText({{5, c.text}}))), 3) << c.text;
+    EXPECT_EQ(st.PrintWidth, c.width) << c.text;
+    EXPECT_EQ(st.PrintHeight, c.height) << c.text;
   }
 }
 } // namespace
