@@ -135,44 +135,125 @@ double NormalDegrees(double a) {
   return a < 0 ? a + 360.0 : a;
 }
 
-// Angles counter-clockwise from 3 o'clock; the screen's y axis points down.
-struct Sector {
-  double start = 0, span = 360;
-  bool full = true;
+// One side of a sector's edge: the points (dx, dy) with a * dx + b * dy <= 0. Along a row the
+// test only rises or only falls, so the columns on that side are a run from one end.
+struct HalfPlane {
+  double a, b;
 
-  bool Contains(int dx, int dy) const {
-    if (full || (dx == 0 && dy == 0)) return true;
-    double d = NormalDegrees(std::atan2(-double(dy), double(dx)) * 180.0 / M_PI - start);
-    if (d > 360.0 - 1e-9) d = 0;
-    return d <= span + 1e-9;
+  bool Holds(int64_t dx, int64_t dy) const { return a * double(dx) + b * double(dy) <= 0; }
+};
+
+// Angles counter-clockwise from 3 o'clock; the screen's y axis points down. A point lies in a
+// sector on the inner side of both edges while the sector is less than a half turn, of either
+// edge from a half turn on.
+struct Sector {
+  double span = 360;
+  bool full = true, wide = false;
+  HalfPlane from{0, 0}, to{0, 0};
+
+  bool Contains(int64_t dx, int64_t dy) const {
+    if (full) return true;
+    const bool f = from.Holds(dx, dy), t = to.Holds(dx, dy);
+    return wide ? f || t : f && t;
   }
 };
 
+// Each edge lies a billionth of a degree outside the sector, so that the points on an edge
+// belong to it however its direction rounds; side -1 takes the clockwise side of the edge.
+constexpr double Slack = 1e-9;
+
+HalfPlane Edge(double degrees, double side) {
+  const double a = degrees * M_PI / 180.0;
+  return {side * std::sin(a), side * std::cos(a)};
+}
+
 Sector MakeSector(int startAngle, int endAngle) {
   const long diff = long(endAngle) - startAngle;
+  const double start = NormalDegrees(startAngle);
   Sector s;
-  s.start = NormalDegrees(startAngle);
   s.span = NormalDegrees(double(diff));
   s.full = diff != 0 && s.span == 0;
+  s.wide = s.span >= 180; // with the slack a half turn is more than one
+  s.from = Edge(start - Slack, 1);
+  s.to = Edge(start + s.span + Slack, -1);
   return s;
+}
+
+// The columns lo..hi of row dy on the side of h where its edge crosses the row, exactly those
+// its test takes: from one column beyond where the test changes sign, back to the last column
+// that passes. The rounding moves the test's edge by far less than a column on the rows of a
+// disc. The slack keeps every edge off the axes, so that h.a is never 0.
+Columns CrossedColumns(const HalfPlane &h, int64_t dy, int64_t lo, int64_t hi) {
+  const double edge = -h.b * double(dy) / h.a;
+  if (h.a > 0) {
+    int64_t last = int64_t(std::clamp(std::floor(edge) + 1, double(lo), double(hi)));
+    while (last >= lo && !h.Holds(last, dy)) --last;
+    return {lo, last};
+  }
+  int64_t first = int64_t(std::clamp(std::ceil(edge) - 1, double(lo), double(hi)));
+  while (first <= hi && !h.Holds(first, dy)) ++first;
+  return {first, hi};
+}
+
+// Most rows lie on one side of an edge at both ends, and so throughout.
+Columns HalfPlaneColumns(const HalfPlane &h, int64_t dy, int64_t lo, int64_t hi) {
+  const bool atLo = h.Holds(lo, dy), atHi = h.Holds(hi, dy);
+  if (atLo != atHi) return CrossedColumns(h, dy, lo, hi);
+  return atLo ? Columns{lo, hi} : Columns{1, 0};
+}
+
+void FillColumns(int64_t cx, int64_t y, const Columns &c) {
+  if (c.first <= c.last) FillSpanAbs(int(y), int(cx + c.first), int(cx + c.last));
+}
+
+// The sector's row dy between the columns left and right of the disc in the clip.
+void FillSectorRow(int64_t cx, int64_t cy, const Sector &s, int64_t dy, int64_t left,
+                   int64_t right) {
+  const Columns f = HalfPlaneColumns(s.from, dy, left, right),
+                t = HalfPlaneColumns(s.to, dy, left, right);
+  const Columns both{std::max(f.first, t.first), std::min(f.last, t.last)};
+  if (!s.wide) {
+    FillColumns(cx, cy + dy, both);
+  } else if (f.first > f.last || t.first > t.last || both.first > both.last + 1) {
+    FillColumns(cx, cy + dy, f);
+    FillColumns(cx, cy + dy, t);
+  } else {
+    FillColumns(cx, cy + dy, {std::min(f.first, t.first), std::max(f.last, t.last)});
+  }
+}
+
+// The largest j with RowHalfWidth(r, end, j) >= w, or -1 when no row is as wide: the rows
+// narrow as they leave the centre.
+int64_t RowsAsWide(int r, int64_t end, int64_t w) {
+  if (r < w) return -1;
+  int64_t lo = 0, hi = r;
+  while (lo < hi) {
+    const int64_t mid = (lo + hi + 1) / 2;
+    if (RowHalfWidth(r, end, mid) >= w) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return lo;
 }
 
 void FillSector(int64_t cx, int64_t cy, int r, const Sector &s, const ClipRect &clip) {
   const int64_t end = OctantEnd(r);
   const int64_t top = std::max<int64_t>(-r, clip.y1 - cy),
                 bottom = std::min<int64_t>(r, clip.y2 - cy);
+  // The rows that reach across the whole clip take no root.
+  const int64_t across = std::max<int64_t>(cx - clip.x1, clip.x2 - cx),
+                acrossRows = RowsAsWide(r, end, across);
   for (int64_t dy = top; dy <= bottom; ++dy) {
-    const int64_t e = RowHalfWidth(r, end, std::abs(dy));
+    const int64_t e = std::abs(dy) <= acrossRows ? across : RowHalfWidth(r, end, std::abs(dy));
     const int64_t left = std::max<int64_t>(-e, clip.x1 - cx),
                   right = std::min<int64_t>(e, clip.x2 - cx);
+    if (left > right) continue;
     if (s.full) {
-      if (left <= right) FillSpanAbs(int(cy + dy), int(cx + left), int(cx + right));
-      continue;
-    }
-    for (int64_t dx = left; dx <= right; ++dx) {
-      if (s.Contains(int(dx), int(dy))) {
-        gScreen[cy + dy][cx + dx] = FillColorAt(int(cx + dx), int(cy + dy));
-      }
+      FillSpanAbs(int(cy + dy), int(cx + left), int(cx + right));
+    } else {
+      FillSectorRow(cx, cy, s, dy, left, right);
     }
   }
 }

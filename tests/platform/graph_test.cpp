@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -534,11 +535,10 @@ bool InSector(const CircleCase &c, int64_t dx, int64_t dy) {
   return d <= span + 1e-9;
 }
 
-// What the shape must leave on a screen that showed before: the midpoint circle's octant
-// walked in full from (0, r), the disc's rows from it, every pixel tested on its own, and
-// the radii of a partial sector drawn with Line.
-std::vector<uint8_t> ExpectedCircle(const CircleCase &c, std::vector<uint8_t> screen,
-                                    const std::vector<uint8_t> &fillPlane) {
+// Paints what the shape must leave on the screen: the midpoint circle's octant walked in full
+// from (0, r), the disc's rows from it, every pixel tested on its own, and the radii of a
+// partial sector drawn with Line in the shape's viewport.
+void PaintExpectedCircle(const CircleCase &c, const std::vector<uint8_t> &fillPlane) {
   std::vector<std::pair<int64_t, int64_t>> octant;
   for (int64_t x = 0, y = c.r, d = 1 - c.r; x <= y; ++x) {
     octant.push_back({x, y});
@@ -556,12 +556,11 @@ std::vector<uint8_t> ExpectedCircle(const CircleCase &c, std::vector<uint8_t> sc
   const auto inClip = [&](int64_t x, int64_t y) {
     return x >= x1 && x <= x2 && y >= y1 && y <= y2;
   };
-  const auto set = [&](int64_t x, int64_t y, uint8_t colour) {
-    screen[y * ScreenWidth + x] = colour;
-  };
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+  const auto set = [](int64_t x, int64_t y, int colour) { PutPixel(int(x), int(y), colour); };
   if (c.pie && c.r == 0) {
     if (inClip(cx, cy)) set(cx, cy, 15);
-    return screen;
+    return;
   }
   if (c.pie) {
     std::vector<int64_t> halfWidth(c.r + 1, 0);
@@ -592,16 +591,67 @@ std::vector<uint8_t> ExpectedCircle(const CircleCase &c, std::vector<uint8_t> sc
     }
   }
   const double span = NormalDegrees(double(long(c.end) - c.start));
-  if (!c.pie || (long(c.end) - c.start != 0 && span == 0)) return screen;
-  SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-  PutImage(0, 0, ScreenImage(screen), CopyPut);
+  if (!c.pie || (long(c.end) - c.start != 0 && span == 0)) return;
   SetViewPort(c.view.x1, c.view.y1, c.view.x2, c.view.y2, c.view.Clip);
   for (double degrees : {double(c.start), c.start + span}) {
     const double a = degrees * M_PI / 180.0;
     Line(c.x, c.y, int(c.x + std::lround(c.r * std::cos(a))),
          int(c.y - std::lround(c.r * std::sin(a))));
   }
-  return Screen();
+}
+
+void SetCircleStyle(const CircleCase &c) {
+  SetFillStyle(c.pie ? c.pattern : SolidFill, 2);
+  SetColor(15);
+  SetLineStyle(SolidLn, 0, c.thick ? ThickWidth : NormWidth);
+  SetViewPort(c.view.x1, c.view.y1, c.view.x2, c.view.y2, c.view.Clip);
+}
+
+// Draws the shapes, each in its viewport, on one busy screen and compares every pixel with
+// those PaintExpectedCircle paints for them. The shapes must not reach into one another's
+// viewports.
+void ExpectCirclesAsReckoned(const std::vector<CircleCase> &cases) {
+  InitGraph();
+  std::vector<uint8_t> fillPlanes[UserFill];
+  for (const CircleCase &c : cases) {
+    std::vector<uint8_t> &plane = fillPlanes[c.pie ? c.pattern : SolidFill];
+    if (!plane.empty()) continue;
+    SetFillStyle(c.pie ? c.pattern : SolidFill, 2);
+    Bar(0, 0, GetMaxX(), GetMaxY());
+    plane = Screen();
+  }
+  Background();
+  const std::vector<uint8_t> before = Screen();
+  for (const CircleCase &c : cases) {
+    SetCircleStyle(c);
+    if (c.pie) {
+      PieSlice(c.x, c.y, c.start, c.end, c.r);
+    } else {
+      Circle(c.x, c.y, c.r);
+    }
+  }
+  const std::vector<uint8_t> got = Screen();
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+  PutImage(0, 0, ScreenImage(before), CopyPut);
+  for (const CircleCase &c : cases) {
+    SetCircleStyle(c);
+    PaintExpectedCircle(c, fillPlanes[c.pie ? c.pattern : SolidFill]);
+  }
+  const std::vector<uint8_t> want = Screen();
+  long differing = 0, first = -1;
+  for (size_t k = 0; k < got.size(); ++k) {
+    if (got[k] == want[k]) continue;
+    if (first < 0) first = long(k);
+    differing++;
+  }
+  if (differing == 0) return;
+  const int fx = int(first % ScreenWidth), fy = int(first / ScreenWidth);
+  std::string shape = "none";
+  for (const CircleCase &c : cases)
+    if (fx >= c.view.x1 && fx <= c.view.x2 && fy >= c.view.y1 && fy <= c.view.y2)
+      shape = Describe(c);
+  ADD_FAILURE() << differing << " pixels differ, the first at (" << fx << ", " << fy
+                << ") in the viewport of " << shape;
 }
 
 TEST_F(Graph, CirclesAndPieSlicesSetThePixelsOfTheWholeMidpointCircleInTheClip) {
@@ -644,34 +694,112 @@ TEST_F(Graph, CirclesAndPieSlicesSetThePixelsOfTheWholeMidpointCircleInTheClip) 
   };
   for (const CircleCase &c : cases) {
     SCOPED_TRACE(Describe(c));
+    ExpectCirclesAsReckoned({c});
+  }
+}
+
+// Every start and end the Edit menu takes, against ends and starts that leave an empty, a
+// narrow, a half, a wide and a whole sector, and angles beyond a turn or below zero as a
+// settings file may hold them, each against the angle rule.
+TEST_F(Graph, PieSlicesOfEveryAngleTheEditMenuTakesFillAsTheAngleRuleHas) {
+  const int partners[] = {0, 1, 44, 45, 90, 135, 179, 180, 181, 270, 315, 359, 360};
+  const int odd[] = {-1,  -90, -359, -360,    -361,    361,    405,
+                     719, 720, 1085, -100000, INT_MIN, INT_MAX};
+  std::vector<std::pair<int, int>> angles;
+  for (int a = 0; a <= 360; ++a) {
+    for (int b : partners) {
+      angles.push_back({a, b});
+      angles.push_back({b, a});
+    }
+  }
+  for (int a : odd) {
+    for (int b : partners) {
+      angles.push_back({a, b});
+      angles.push_back({b, a});
+    }
+    for (int b : odd) angles.push_back({a, b});
+  }
+  // A screen of small discs at a time, each in a clip of its own.
+  constexpr int Width = 32, Height = 28, Across = ScreenWidth / Width;
+  constexpr size_t PerScreen = Across * (ScreenHeight / Height);
+  std::vector<CircleCase> screen;
+  for (size_t i = 0; i < angles.size(); ++i) {
+    const int cell = int(i % PerScreen), x1 = cell % Across * Width, y1 = cell / Across * Height;
+    const ViewPortType view{x1, y1, x1 + Width - 1, y1 + Height - 1, true};
+    const auto [start, end] = angles[i];
+    screen.push_back({true, view, 16, 13, 3 + int(i % 12), start, end, i % 5 == 0, SolidFill});
+    if (screen.size() < PerScreen && i + 1 < angles.size()) continue;
+    ExpectCirclesAsReckoned(screen);
+    if (HasFailure()) return;
+    screen.clear();
+  }
+}
+
+// Discs of every size in clips of every size, their edges through the clip.
+TEST_F(Graph, PieSlicesOfRandomShapesInRandomClipsFillAsTheAngleRuleHas) {
+  std::mt19937 rng(19);
+  const auto uniform = [&](int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
+  };
+  const int64_t radiusClasses[][2] = {{0, 3}, {4, 80}, {81, 700}, {701, 5000}, {5001, 1 << 20}};
+  for (int i = 0; i < 300; ++i) {
+    const int x1 = int(uniform(0, ScreenWidth - 1)), y1 = int(uniform(0, ScreenHeight - 1));
+    const ViewPortType view =
+        i % 10 == 0 ? ViewPortType{0, 0, ScreenWidth - 1, ScreenHeight - 1, true}
+                    : ViewPortType{x1, y1, int(uniform(x1, ScreenWidth - 1)),
+                                   int(uniform(y1, ScreenHeight - 1)), uniform(0, 4) != 0};
+    const auto &rc = radiusClasses[uniform(0, 4)];
+    const int r = int(uniform(rc[0], rc[1]));
+    // Extreme angles, some beyond a turn or below zero, the same at both ends, and mostly
+    // those of the Edit menu.
+    const int kind = int(uniform(0, 9));
+    const int64_t lo = kind == 0   ? INT_MIN
+                       : kind <= 3 ? -800
+                                   : 0,
+                  hi = kind == 0   ? INT_MAX
+                       : kind <= 3 ? 800
+                                   : 360;
+    const int start = int(uniform(lo, hi)), end = kind == 3 ? start : int(uniform(lo, hi));
+    // The centre at a distance from a pixel of the clip along one of the edges, so that the
+    // edge crosses the clip however large the disc.
+    const double edge = (uniform(0, 1) ? start : end) * M_PI / 180.0;
+    const double along = double(uniform(0, r));
+    const int64_t px = uniform(-20, view.x2 - view.x1 + 20),
+                  py = uniform(-20, view.y2 - view.y1 + 20);
+    const int x = int(px - std::lround(along * std::cos(edge))) + int(uniform(-2, 2));
+    const int y = int(py + std::lround(along * std::sin(edge))) + int(uniform(-2, 2));
+    const CircleCase c{true, view, x, y, r, start, end, uniform(0, 3) == 0, int(uniform(0, 11))};
+    SCOPED_TRACE(Describe(c));
+    ExpectCirclesAsReckoned({c});
+    if (HasFailure()) return;
+  }
+}
+
+// Pixels beside an edge as far out as large discs reach: the angle rule takes in what lies
+// less than 1e-9 degrees outside an edge, and no more. The radii let the edges' lines pass
+// the pixel by.
+TEST_F(Graph, PieSlicesTakeInWhatLiesLessThanABillionthOfADegreeOutsideAnEdge) {
+  const ViewPortType whole{0, 0, ScreenWidth - 1, ScreenHeight - 1, true};
+  const struct {
+    int start, end, r, dx, dy;
+    bool filled;
+  } cases[] = {
+      {149, 200, 53465, -45781, -27508, true}, // 2.8e-10 degrees before the start
+      {-211, 560, 53465, -45781, -27508, true},
+      {10, 31, 53465, 45781, -27508, true},  // 2.8e-10 degrees beyond the end
+      {52, 100, 14504, 8909, -11403, false}, // 2.9e-9 degrees before the start
+      {0, 52, 14504, 8909, -11403, true},
+      {0, 38, 14504, 11403, -8909, false}, // 2.9e-9 degrees beyond the end
+      {38, 0, 14504, 11403, -8909, true},
+  };
+  for (const auto &k : cases) {
+    const CircleCase c{true, whole, 320 - k.dx, 240 - k.dy, k.r, k.start, k.end, false, SolidFill};
+    SCOPED_TRACE(Describe(c));
     InitGraph();
-    SetFillStyle(c.pie ? c.pattern : SolidFill, 2);
-    Bar(0, 0, GetMaxX(), GetMaxY());
-    const std::vector<uint8_t> fillPlane = Screen();
-    Background();
-    const std::vector<uint8_t> before = Screen();
-    SetFillStyle(c.pie ? c.pattern : SolidFill, 2);
-    SetColor(15);
-    SetLineStyle(SolidLn, 0, c.thick ? ThickWidth : NormWidth);
-    SetViewPort(c.view.x1, c.view.y1, c.view.x2, c.view.y2, c.view.Clip);
-    const std::vector<uint8_t> want = ExpectedCircle(c, before, fillPlane);
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-    PutImage(0, 0, ScreenImage(before), CopyPut);
-    SetViewPort(c.view.x1, c.view.y1, c.view.x2, c.view.y2, c.view.Clip);
-    if (c.pie) {
-      PieSlice(c.x, c.y, c.start, c.end, c.r);
-    } else {
-      Circle(c.x, c.y, c.r);
-    }
-    const std::vector<uint8_t> got = Screen();
-    long differing = 0, first = -1;
-    for (size_t k = 0; k < got.size(); ++k) {
-      if (got[k] == want[k]) continue;
-      if (first < 0) first = long(k);
-      differing++;
-    }
-    EXPECT_EQ(differing, 0) << "first at (" << first % ScreenWidth << ", " << first / ScreenWidth
-                            << ")";
+    SetFillStyle(SolidFill, 2);
+    PieSlice(c.x, c.y, c.start, c.end, c.r);
+    EXPECT_EQ(At(320, 240), k.filled ? 2 : 0);
+    ExpectCirclesAsReckoned({c});
   }
 }
 
