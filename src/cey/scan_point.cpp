@@ -363,14 +363,32 @@ struct BoxOnScreen {
 };
 BoxOnScreen shownBox;
 
+// The markers are clipped to the box: one larger than the box would paint the plot over.
+void DrawMarkers(const BoxPicture &p) {
+  ViewPortType v;
+  GetViewSettings(v);
+  int x1 = v.x1 + BoxLeft, y1 = v.y1 + BoxTop, x2 = v.x1 + BoxRight, y2 = v.y1 + BoxBottom;
+  if (v.Clip) {
+    x1 = std::max(x1, v.x1);
+    y1 = std::max(y1, v.y1);
+    x2 = std::min(x2, v.x2);
+    y2 = std::min(y2, v.y2);
+  }
+  if (x1 > x2 || y1 > y2) return; // the box lies outside the clip
+  SetViewPort(x1, y1, x2, y2, true);
+  const int dx = v.x1 - x1, dy = v.y1 - y1;
+  for (int k = 1; k <= p.n; k++) {
+    PieSlice(p.x[k] + dx, p.y[k] + dy, st.BeginAngle, st.EndAngle, st.Radius);
+    PutPixel(p.x[k] + dx, p.y[k] + dy, 15);
+  }
+  SetViewPort(v.x1, v.y1, v.x2, v.y2, v.Clip);
+}
+
 void DrawWholeBox(const BoxPicture &p) {
   char key;
   Window_(BoxLeft, BoxTop, BoxRight, BoxBottom, 0, p.heading[0], 3, p.heading[1], 11, p.heading[2],
           19, false, 0, key);
-  for (int k = 1; k <= p.n; k++) {
-    PieSlice(p.x[k], p.y[k], st.BeginAngle, st.EndAngle, st.Radius);
-    PutPixel(p.x[k], p.y[k], 15);
-  }
+  DrawMarkers(p);
   MoveTo(BoxLeft, p.lineFrom);
   LineTo(LineRight, p.lineTo);
   if (p.delayNote) OutTextXY(242, 90, DelayNote());

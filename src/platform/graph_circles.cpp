@@ -206,9 +206,18 @@ void FillColumns(int64_t cx, int64_t y, const Columns &c) {
   if (c.first <= c.last) FillSpanAbs(int(y), int(cx + c.first), int(cx + c.last));
 }
 
-// The sector's row dy between the columns left and right of the disc in the clip.
+// The sector's row dy between the columns left and right of the disc in the clip. A row that
+// one edge's side holds whole is the sector's whole (a wide sector) or none of it (a narrow
+// one), whatever the other edge does.
 void FillSectorRow(int64_t cx, int64_t cy, const Sector &s, int64_t dy, int64_t left,
                    int64_t right) {
+  const bool fLo = s.from.Holds(left, dy), fHi = s.from.Holds(right, dy);
+  const bool tLo = s.to.Holds(left, dy), tHi = s.to.Holds(right, dy);
+  if (s.wide && ((fLo && fHi) || (tLo && tHi))) {
+    FillSpanAbs(int(cy + dy), int(cx + left), int(cx + right));
+    return;
+  }
+  if (!s.wide && ((!fLo && !fHi) || (!tLo && !tHi))) return;
   const Columns f = HalfPlaneColumns(s.from, dy, left, right),
                 t = HalfPlaneColumns(s.to, dy, left, right);
   const Columns both{std::max(f.first, t.first), std::min(f.last, t.last)};

@@ -800,3 +800,30 @@ TEST_F(SubscanBox, TwoDemonstrationScansEndWithTheBoxOfTheLastPoint) {
 }
 
 } // namespace
+
+// A marker larger than the sub-scan box is drawn within the box: the plot around it stays.
+TEST_F(SubscanBox, MarkersLargerThanTheBoxStayInsideIt) {
+  StartPlot();
+  ViewPortType vp;
+  GetViewSettings(vp);
+  const int left = vp.x1 + 240, top = vp.y1 + 6, right = vp.x1 + 370, bottom = vp.y1 + 110;
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
+  for (int y = 0; y <= GetMaxY(); y++)
+    for (int x = 0; x <= GetMaxX(); x++) PutPixel(x, y, (x + y) % 5);
+  SetViewPort(vp.x1, vp.y1, vp.x2, vp.y2, vp.Clip);
+  const std::vector<uint8_t> before(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+  st.Radius = 4096;
+  st.BeginAngle = 5;
+  st.EndAngle = 360;
+  ScanPoint(cs, BoxFirst);
+  long outside = 0, changedInside = 0;
+  for (int y = 0; y <= GetMaxY(); y++)
+    for (int x = 0; x <= GetMaxX(); x++) {
+      const bool in = x >= left && x <= right && y >= top && y <= bottom;
+      const bool changed = FrameBuffer()[y * ScreenWidth + x] != before[y * ScreenWidth + x];
+      outside += !in && changed;
+      changedInside += in && changed;
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(changedInside, (right - left) * (bottom - top) / 2) << "the markers fill the box";
+}
