@@ -156,6 +156,8 @@ void Worksheet() {
     BackGround1(200, 150, 0, 0, 0);
     return;
   }
+  // M now holds the curve that Y showed: values that stand as they are, not sums of scans.
+  if (step.item == ExchangeColumns) st.FileValues = true;
   if (missed) ReportMissed(missed);
   CeyProc(1);
   if (step.item == ForwardFFT) OutTextXY(100, 100, q.line1);

@@ -497,3 +497,43 @@ TEST_F(SpectrumFile, NumpyReadsTheSavedValues) {
 }
 
 } // namespace
+
+// A value the file cannot hold in a form the loader reads back (beyond the double range, or
+// an abscissa beyond the single range) is refused in a red window, and the old file stays.
+TEST_F(SpectrumFile, AValueBeyondTheFilesFormIsNotSaved) {
+  struct Case {
+    const char *what;
+    double sum, scale;
+    float x;
+    bool saved;
+  } cases[] = {
+      {"1e300 at scale 1e11", 1e300, 1e11, 10, false},
+      {"not a number", NAN, 1, 10, false},
+      {"an infinite abscissa", 1, 1, INFINITY, false},
+      {"1e300 at scale 1", 1e300, 1, 10, true}, // long, but the loader reads it back
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("Enter");
+    WriteFileText("CURVE.dat", "old\r\n");
+    FillCurve(1, 20);
+    st.ScanNumber = 1;
+    st.c[7].x = c.x;
+    (*st.Ar)[7] = c.sum;
+    SaveOptions save = DataHolds();
+    save.Scale = c.scale;
+    bool written = true;
+    EXPECT_EQ(RunUntilHalt([&] { written = Save_(save); }), -1);
+    EXPECT_EQ(written, c.saved);
+    EXPECT_EQ(LogText().find("tone 1000") != std::string::npos, !c.saved) << "the red window";
+    if (!c.saved) {
+      EXPECT_EQ(ReadFileText("CURVE.dat"), "old\r\n");
+      continue;
+    }
+    Assign(st.f, "CURVE.dat");
+    bool loaded = false;
+    EXPECT_EQ(RunUntilHalt([&] { loaded = LoadSpectrum(); }), -1);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ((*st.Ar)[7], 1e300);
+  }
+}

@@ -19,10 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/file_faults.h"
-#include "platform/keyboard.h"
-#include "platform/scan_codes.h"
 #include "platform/sim_board.h"
 #include "shell/startup.h"
 #include "state/state.h"
@@ -78,13 +75,6 @@ double PerScan(const Setup &s, int p) {
 
 // ---- What the program must do ----
 
-// A key the board's watcher presses as the given conversion starts: while a point is read.
-struct ScanKey {
-  long conversion;
-  std::vector<uint8_t> codes;
-  uint8_t scan;
-};
-
 // The accumulator and the range as they must stand.
 struct Memory {
   int scanNumber = 0, first = 0, last = 0;
@@ -114,18 +104,7 @@ struct Step {
 };
 
 enum KeyKind { Bksp, Esc, PgUp, PgDn, Left, Right, Letter };
-
-ScanKey KeyAt(long conversion, KeyKind k) {
-  switch (k) {
-  case Bksp: return {conversion, {8}, ScanBksp};
-  case Esc: return {conversion, {27}, ScanEsc};
-  case PgUp: return {conversion, {0, kPgUp}, ScanPgUp};
-  case PgDn: return {conversion, {0, kPgDn}, ScanPgDn};
-  case Left: return {conversion, {0, kLeft}, ScanLeft};
-  case Right: return {conversion, {0, kRight}, ScanRight};
-  default: return {conversion, {'z'}, AsciiScanCode('z')};
-  }
-}
+const char *const kKeyNames[] = {"Bksp", "Esc", "PgUp", "PgDn", "Left", "Right", "\"z\""};
 
 // Ordinate decimals with the automatic setting, by the scale of the file.
 int Decimals(double scale) {
@@ -820,7 +799,8 @@ private:
       while (scanPos >= b && scanPos <= e) {
         int p = scanPos;
         bool keyHere = plan.point == p && plan.point != 0;
-        if (keyHere) scanKeys.push_back(KeyAt(conversions + plan.conversion, plan.key));
+        if (keyHere)
+          scanKeys.push_back(KeyAtConversion(conversions + plan.conversion, kKeyNames[plan.key]));
         bool abandoned = keyHere && plan.key == Bksp && p == b;
         conversions += abandoned ? plan.conversion : per;
         if (!abandoned) {
@@ -892,19 +872,7 @@ Outcome RunSequence(const Setup &set, const std::string &keys, const std::vector
   if (const char *snaps = std::getenv("IONVISTA_MODEL_SNAPS")) opt.snapDir = snaps;
   Outcome out;
   StartMachine(keys, opt);
-  size_t next = 0;
-  SimBoardWatch([&](int) {
-    while (next < scan.size() && scan[next].conversion == SimBoardConversions()) {
-      const ScanKey &k = scan[next++];
-      if (k.codes.size() == 1)
-        PushKey({k.codes[0]});
-      else
-        PushKey({k.codes[0], k.codes[1]});
-      int64_t now = ClockMicros();
-      PushScanEvent(k.scan, now);
-      PushScanEvent(BreakCode(k.scan), now + 80000);
-    }
-  });
+  PressAtConversions(scan);
   WatchWrittenFiles([&](const std::string &path) {
     std::string base = std::filesystem::path(path).filename().string();
     if (base.size() < 4 || base.substr(base.size() - 4) != ".dat") return;
@@ -912,7 +880,6 @@ Outcome RunSequence(const Setup &set, const std::string &keys, const std::vector
   });
   out.halt = RunUntilHalt(IonVista);
   if (out.halt != 0) out.memory = ProgramMemory();
-  SimBoardWatch(nullptr);
   WatchWrittenFiles(nullptr);
   StopMachine();
   return out;

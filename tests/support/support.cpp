@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "files/dat_file.h"
+#include "platform/clock.h"
 #include "platform/graph.h"
+#include "platform/headless/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/scan_codes.h"
+#include "platform/sim_board.h"
 #include "shell/startup.h"
 #include "state/defaults.h"
 #include "state/state.h"
@@ -71,6 +76,7 @@ void WriteFileText(const std::string &path, const std::string &text) {
 }
 
 void StopMachine() {
+  SimBoardWatch(nullptr);
   CloseMachine();
 }
 
@@ -80,6 +86,37 @@ const MachineOptions &Started() {
 
 std::string LogText() {
   return ReadFileText(started.log);
+}
+
+ScanKey KeyAtConversion(long conversion, const std::string &name) {
+  std::vector<ScriptToken> tokens;
+  std::string error;
+  if (!ParseKeyScript(name, tokens, error) || tokens.size() != 1 ||
+      tokens[0].kind != ScriptToken::Key)
+    throw std::runtime_error("not one key: " + name);
+  return {conversion, tokens[0].codes, tokens[0].scan};
+}
+
+void PressAtConversions(const std::vector<ScanKey> &keys) {
+  SimBoardWatch([keys, next = size_t(0)](int) mutable {
+    while (next < keys.size() && keys[next].conversion == SimBoardConversions()) {
+      const ScanKey &k = keys[next++];
+      if (k.codes.size() == 1)
+        PushKey({k.codes[0]});
+      else
+        PushKey({k.codes[0], k.codes[1]});
+      const int64_t now = ClockMicros();
+      PushScanEvent(k.scan, now);
+      PushScanEvent(BreakCode(k.scan), now + 80000);
+    }
+  });
+}
+
+int RunProgramWithScanKeys(const std::string &script, const std::vector<ScanKey> &keys,
+                           MachineOptions opt) {
+  StartMachine(script, opt);
+  PressAtConversions(keys);
+  return RunUntilHalt(IonVista);
 }
 
 bool SaveData() {

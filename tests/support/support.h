@@ -41,6 +41,22 @@ void WriteFileText(const std::string &path, const std::string &text);
 // st.filename__, as the automatic save does.
 bool SaveData();
 
+// A key that the simulated board's watcher presses as the board starts its conversion number
+// `conversion`, counted from the machine's start: a key that comes while a point is read.
+struct ScanKey {
+  long conversion;
+  std::vector<uint8_t> codes; // the DOS codes
+  uint8_t scan;               // the make code; the break code follows 80 ms later
+};
+// The key a key script names ("Bksp", "PgUp", "\"z\""...) pressed at conversion.
+ScanKey KeyAtConversion(long conversion, const std::string &name);
+// From now until the machine stops, the keys are pressed as their conversions start.
+void PressAtConversions(const std::vector<ScanKey> &keys);
+// StartMachine on script with the keys pressed as their conversions start, then the whole
+// program; its exit code.
+int RunProgramWithScanKeys(const std::string &script, const std::vector<ScanKey> &keys,
+                           MachineOptions opt = {});
+
 // Runs body; the exit code when it halts, -1 when it returns.
 int RunUntilHalt(const std::function<void()> &body);
 // Starts a machine and runs the whole program on script; its exit code.

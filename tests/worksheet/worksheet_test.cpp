@@ -173,6 +173,21 @@ TEST_F(WorksheetTest, ExchangeTwiceGivesBackBothColumns) {
   }
 }
 
+// After the exchange the M column holds the curve that Y showed: a save writes it as it
+// stands, at scale 1 and one scan, whatever the measurement's scale and count were.
+TEST_F(WorksheetTest, AnExchangedColumnIsSavedAsItStands) {
+  Start(Choose(ExchangeColumns) + Yes + LeaveView);
+  st.Scale = 5;
+  st.ScanNumber = 4;
+  std::vector<double> shown;
+  for (int k = 20; k <= 300; k++) shown.push_back(st.c[k].y);
+  ASSERT_EQ(RunWorksheet(), -1);
+  const SaveOptions save = DataHolds();
+  EXPECT_EQ(save.Scale, 1);
+  EXPECT_EQ(save.ScanNumber, 1);
+  for (int k = 20; k <= 300; k++) ASSERT_EQ((*save.sums)[k], shown[k - 20]) << "point " << k;
+}
+
 TEST_F(WorksheetTest, UndoAfterStretchingXRebuildsTheAbscissae) {
   Start(Choose(MultiplyX) + "\"2\" Enter " + Yes + LeaveView + Choose(UndoAll) + Yes + LeaveView);
   st.Nachalo = 5.5;
