@@ -15,6 +15,7 @@
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace {
 constexpr int kSliceMs = 16; // longest wait before the desktop is answered again
@@ -248,6 +249,7 @@ std::unique_ptr<Backend> MakeSdlBackend(const MachineOptions &opt, std::string &
   }
   // Ctrl+C and kill end the program as they do without a window, not as a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  GuardLateWakeups();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video does not start: ") + SDL_GetError();
     SDL_Quit();
@@ -264,5 +266,6 @@ std::unique_ptr<Backend> MakeSdlBackend(const MachineOptions &opt, std::string &
     SDL_Quit();
     return nullptr;
   }
+  WatchWakeupsOf(w.window);
   return std::make_unique<SdlBackend>(w);
 }

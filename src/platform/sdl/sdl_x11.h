@@ -1,0 +1,10 @@
+// The one thing the window needs of X11 beneath SDL: SDL's late wakeups of a closed window
+// must not end the program.
+#pragma once
+#include <SDL.h>
+
+// Before SDL's video starts, so that SDL keeps this handler of X errors as the one it hands
+// errors on to and puts it back when it quits. Does nothing where Xlib is missing.
+void GuardLateWakeups();
+// The window, once open, whose late wakeups are let go.
+void WatchWakeupsOf(SDL_Window *window);
