@@ -12,8 +12,8 @@ MAKEFLAGS += --no-print-directory
 WERROR ?= OFF
 CMAKE_OPTIONS := -DIONVISTA_WERROR=$(WERROR)
 
-.PHONY: all deps configure build build-program build-san build-headless run test bench monkey fuzz \
-        install package clean
+.PHONY: all deps configure build build-program build-san build-headless run test bench monkey model \
+        fuzz install package clean
 
 all: build
 
@@ -67,6 +67,12 @@ PER_SEED ?= 500
 monkey: configure
 	cmake --build build -j $(JOBS) --target monkey ionvista
 	./build/monkey --keys $(KEYS) --per-seed $(PER_SEED) $(if $(SEEDS),--seeds $(SEEDS)) -j $(JOBS)
+
+# The data-path model test on the seeds SEEDS ("1-5000", "17"); make test runs 1-200.
+model: configure
+	cmake --build build -j $(JOBS) --target test_scenarios
+	IONVISTA_MODEL_SEEDS=$(if $(SEEDS),$(SEEDS),1-2000) build/test_scenarios \
+	  --gtest_filter='Shards/DataPathModel.*'
 
 # The readers' fuzz targets (libFuzzer, Debian's clang), all at once for SECONDS each on their
 # seed corpora, then each on a 1 MiB input; executions per target, and every finding in
