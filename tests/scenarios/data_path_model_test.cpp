@@ -119,7 +119,7 @@ class Model {
 public:
   Model(long seed, const Setup &s) : set(s), rng(static_cast<uint64_t>(seed) * 7919 + 13) {
     reverse = fileReverse = s.reverse;
-    sums.assign(n__ + 2, 0);
+    base.assign(n__ + 2, 0);
     held.assign(n__ + 2, 0);
     inRun.assign(n__ + 2, false);
   }
@@ -164,13 +164,14 @@ private:
   int b = 1, e = 376, iFirst = 1, iLast = 376;
   int mb = 1, me = 376;     // the range the measurement was scanned over
   bool values = false;      // a file's ordinates stand in the accumulator
-  std::vector<double> sums; // what the accumulator holds, by point
-  std::vector<int> held;    // scans each point's sum holds
+  std::vector<int> held;    // scans each point's sum holds, by point
+  std::vector<double> base; // what a point held before them: a file's ordinate, or 0
   std::vector<bool> inRun;  // measured by the unfinished scan
   int scanNumber = 0;
   bool unsaved = false;
   std::string name;                                // the name in force, ".dat" included
   std::map<std::string, std::vector<double>> disk; // the files and what the loader reads
+  std::map<std::string, bool> headers;             // the files written with a header
   int names = 0;
 
   // The curve procedure.
@@ -193,8 +194,17 @@ private:
     m.scanNumber = scanNumber;
     m.first = b;
     m.last = e;
-    for (int p = b; p <= e; p++) m.sums.push_back(sums[p]);
+    const std::vector<double> s = Sums();
+    for (int p = b; p <= e; p++) m.sums.push_back(s[p]);
     return m;
+  }
+
+  // What the accumulator holds by point: the board's value per scan times the scans the
+  // point holds, over what it held before them.
+  std::vector<double> Sums() const {
+    std::vector<double> s(n__ + 2, 0);
+    for (int p = 1; p <= n__; p++) s[p] = base[p] + held[p] * PerScan(set, p);
+    return s;
   }
 
   // With IONVISTA_MODEL_SNAPS set, the screen after each step goes to stepN.png there.
@@ -252,8 +262,9 @@ private:
     case Menu: {
       int r = Random(0, 99);
       if (r < 35) {
-        Pick("Curve");
-        EnterCurve();
+        PickMenu(4);
+        EnterPanel();
+        Record("Curve");
       } else if (r < 55) {
         SaveAs();
       } else if (r < 67) {
@@ -303,16 +314,14 @@ private:
     }
   }
 
-  void Pick(const char *) { PickMenu(4); }
-
-  void EnterCurve() {
+  // The curve procedure begins afresh on its scan panel.
+  void EnterPanel() {
     scanDone = false;
     scanDir = 0;
     partialScan = false;
     halted = false;
     alternate = false;
     place = Panel;
-    Record("Curve");
   }
 
   // The cursor view's first key only wakes it, unless a key of the run waits for it.
@@ -354,7 +363,7 @@ private:
     mb = b;
     me = e;
     for (int p = b; p <= e; p++) {
-      sums[p] = 0;
+      base[p] = 0;
       held[p] = 0;
       inRun[p] = false;
     }
@@ -426,7 +435,6 @@ private:
       scanNumber--;
       for (int p = mb; p <= me; p++)
         if (inRun[p]) {
-          sums[p] -= PerScan(set, p);
           held[p]--;
           inRun[p] = false;
         }
@@ -444,7 +452,7 @@ private:
       Record("Save, Yes to pressing Stop first");
       return;
     }
-    std::vector<double> s(sums);
+    std::vector<double> s = Sums();
     int first = b, last = e, scans = values ? 1 : scanNumber;
     Held(first, last);
     std::string what = "Save";
@@ -527,7 +535,7 @@ private:
     Key("Enter");
     int first = b, last = e;
     Held(first, last);
-    SaveDialog(sums, first, last, 1.0, values ? 1 : scanNumber, "FILE, Save as...");
+    SaveDialog(Sums(), first, last, 1.0, values ? 1 : scanNumber, "FILE, Save as...");
   }
 
   // What a save of the data as it stands writes: beyond the measurement's range no point
@@ -544,12 +552,7 @@ private:
     Key("Enter");
     if (!MayDiscard()) return;
     NewFileDialog();
-    scanDone = false;
-    scanDir = 0;
-    partialScan = false;
-    halted = false;
-    alternate = false;
-    place = Panel;
+    EnterPanel();
   }
 
   // The energy just below point p's, which the range search stops at.
@@ -614,7 +617,7 @@ private:
       Record("FILE, Open file... " + file + ", No to discarding");
       return;
     }
-    if (HasHeader(file)) AnswerButtons(false);
+    if (headers[file]) AnswerButtons(false); // no comments shown
     const std::vector<double> &v = disk[file];
     if (v.size() < 2) {
       Key("Enter"); // "This file is empty !!!"
@@ -624,16 +627,16 @@ private:
     b = 1;
     e = int(v.size());
     iLast = e;
-    for (int p = b; p <= e; p++) sums[p] = v[p - 1];
+    for (int p = b; p <= e; p++) {
+      base[p] = v[p - 1];
+      held[p] = 0;
+    }
     values = true;
     unsaved = false;
     Type("1"); // the curve view
     Key("Enter");
     Record("FILE, Open file... " + file);
   }
-
-  std::map<std::string, bool> headers;
-  bool HasHeader(const std::string &file) { return headers[file]; }
 
   void WorksheetUndo() {
     PickMenu(5);
@@ -778,7 +781,7 @@ private:
     return plan;
   }
 
-  void AutoSaveWrite(const std::string &why) { Write(name, sums, b, e, 1.0, scanNumber, 0, why); }
+  void AutoSaveWrite(const std::string &why) { Write(name, Sums(), b, e, 1.0, scanNumber, 0, why); }
 
   void Phase() {
     bool resume = scanDir != 0;
@@ -804,7 +807,6 @@ private:
         bool abandoned = keyHere && plan.key == Bksp && p == b;
         conversions += abandoned ? plan.conversion : per;
         if (!abandoned) {
-          sums[p] += PerScan(set, p);
           held[p]++;
           inRun[p] = true;
           if (scanNumber == 1) unsaved = true;
