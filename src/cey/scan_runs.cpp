@@ -149,16 +149,14 @@ bool Run(CurveState &cs, bool backward, bool resume) {
     if (st.Alarm) PositionBox(p, backward);
     // Set after the point: a run's first point keeps the direction it found.
     cs.ScanDir = backward ? -1 : 1;
-    // A point Backspace abandoned holds nothing of this scan: going on measures it.
+    // A point Backspace abandoned (also by answering its warning) holds nothing of this
+    // scan: going on measures it.
     if (!stored) {
       StopRun(cs);
       return false;
     }
     cs.ScanPos += cs.ScanDir;
-    // A Backspace that answered the point's warning is read already.
-    bool answered = KeyOf(cs.ScanCode, ScanBksp);
-    if (answered) StopRun(cs);
-    if (answered || !ReadRunKeys(cs, backward)) return false;
+    if (!ReadRunKeys(cs, backward)) return false;
   }
   cs.ScanOpen = false;
   EndOfScan(cs);
