@@ -356,15 +356,6 @@ bool Save_(const SaveOptions &o) {
   return true;
 }
 
-// Once the operator has let them go, the same scans are not asked about again.
-bool MayDiscardScans() {
-  if (!st.ScansUnsaved) return true;
-  if (YesNoQuestion(cp866("Сканы в памяти не записаны в файл!"), cp866("Отбросить их?")) != 'y')
-    return false;
-  st.ScansUnsaved = false;
-  return true;
-}
-
 bool LoadSpectrum() {
   IOResult(); // an error nobody read belongs to an earlier operation
   struka comm = st.comm;

@@ -25,10 +25,6 @@ SaveOptions DataHolds();
 // written.
 bool Save_(const SaveOptions &o);
 
-// True when nothing unsaved is in memory, or when the operator answers Yes to the red
-// question whether to discard the scans no file holds.
-bool MayDiscardScans();
-
 // Loads the file assigned to st.f (FileAttrib opens it there): offers to show its header,
 // then reads its points into both data columns from index 1 and sets the range. A last
 // abscissa without its ordinate is not taken for a point; a window says so. Returns

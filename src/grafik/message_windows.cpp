@@ -99,3 +99,12 @@ char YesNoQuestion(const std::string &line1, const std::string &line2) {
   MessageWindow(150, 150, 450, 300, 4, line1, 30, line2, 60, AskMarker, 90, true, 1, true, key);
   return key;
 }
+
+// Once the operator has let them go, the same scans are not asked about again.
+bool MayDiscardScans() {
+  if (!st.ScansUnsaved) return true;
+  if (YesNoQuestion(cp866("Сканы в памяти не записаны в файл!"), cp866("Отбросить их?")) != 'y')
+    return false;
+  st.ScansUnsaved = false;
+  return true;
+}

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "cey/scan_panel.h"
-#include "files/dat_file.h"
 #include "files/new_file.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"

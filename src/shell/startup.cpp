@@ -7,7 +7,6 @@
 
 #include "cey/device_port.h"
 #include "cey/scan_panel.h"
-#include "files/dat_file.h"
 #include "files/file_menu.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
