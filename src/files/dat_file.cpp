@@ -56,10 +56,9 @@ Lines LinesOf(const SaveOptions &o) {
   return {std::max(o.first, 1), std::min(o.last, n__)};
 }
 
-// The mean of the scans the sums hold, at the scale, less the zero level. With no scan
-// counted the sums stand unscaled rather than divided by zero.
+// The mean of the scans the sums hold, at the scale, less the zero level.
 double Ordinate(const SaveOptions &o, int k) {
-  return (*o.sums)[k] * o.Scale / std::max(o.ScanNumber, 1) - o.Zero;
+  return InFileUnits(o, (*o.sums)[k]) - o.Zero;
 }
 
 // A value the loader reads back: finite, and an abscissa within the single range.
@@ -314,6 +313,10 @@ void Commit(const struka &comm, const Points &p) {
 }
 
 } // namespace
+
+double InFileUnits(const SaveOptions &o, double sum) {
+  return sum * o.Scale / std::max(o.ScanNumber, 1);
+}
 
 SaveOptions DataHolds() {
   SaveOptions o;

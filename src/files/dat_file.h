@@ -14,6 +14,10 @@ struct SaveOptions {
   const Arr *sums = nullptr;
 };
 
+// A sum in the units of the file: times the scale, over the scan count. With no scan counted
+// the sums stand unscaled rather than divided by zero.
+double InFileUnits(const SaveOptions &o, double sum);
+
 // The data in memory as it stands, over the plot range and with no zero level: the sums of a
 // measurement at its scale and scan count (over the part of the range it was measured
 // over), a file's ordinates at scale 1 and one scan.

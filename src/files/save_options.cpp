@@ -86,7 +86,7 @@ struct Editing {
   bool zeroTyped = false;
 
   void Follow() {
-    if (!zeroTyped) o.Zero = lowest * o.Scale / std::max(o.ScanNumber, 1);
+    if (!zeroTyped) o.Zero = InFileUnits(o, lowest);
   }
 };
 

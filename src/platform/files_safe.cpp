@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -61,15 +62,25 @@ bool IsTemporary(const std::string &entry, std::string &base) {
   return true;
 }
 
+// Removes the regular files of directory dir that are named as temporaries of a save of a
+// file whose name passes ofFile.
+void RemoveTemporaries(const std::string &dir,
+                       const std::function<bool(const std::string &)> &ofFile) {
+  DIR *d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  std::string base;
+  struct stat st;
+  while (const dirent *entry = readdir(d))
+    if (IsTemporary(entry->d_name, base) && ofFile(base) &&
+        fstatat(dirfd(d), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      unlinkat(dirfd(d), entry->d_name, 0);
+  closedir(d);
+}
+
 // A save that was killed leaves its named temporary; the next save of that file removes it.
 void RemoveLeftovers(const std::string &path) {
   const std::string own = BaseName(path);
-  DIR *dir = opendir(ParentDir(path).c_str());
-  if (!dir) return;
-  std::string base;
-  while (const dirent *entry = readdir(dir))
-    if (IsTemporary(entry->d_name, base) && base == own) unlinkat(dirfd(dir), entry->d_name, 0);
-  closedir(dir);
+  RemoveTemporaries(ParentDir(path), [&](const std::string &base) { return base == own; });
 }
 
 // A file system that cannot sync a directory says EINVAL: the rename then stands as it is.
@@ -184,14 +195,7 @@ void FinishSafeRewrite(TextFile &f) {
 void RemoveKilledSaves(const std::string &pattern) {
   const size_t slash = pattern.find_last_of("\\/");
   const std::string dirPart = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
-  const std::string namePart = pattern.substr(dirPart.size()), host = HostPath(dirPart);
-  DIR *dir = opendir(host.empty() ? "." : host.c_str());
-  if (!dir) return;
-  std::string base;
-  struct stat st;
-  while (const dirent *entry = readdir(dir))
-    if (IsTemporary(entry->d_name, base) && DosMatch(base, namePart) &&
-        fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      unlinkat(dirfd(dir), entry->d_name, 0);
-  closedir(dir);
+  const std::string namePart = pattern.substr(dirPart.size());
+  RemoveTemporaries(HostPath(dirPart),
+                    [&](const std::string &base) { return DosMatch(base, namePart); });
 }

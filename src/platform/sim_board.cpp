@@ -25,7 +25,7 @@ struct Board {
   uint64_t random = RandomSeed;
 };
 Board board;
-std::function<void(int)> conversionWatcher;
+std::function<void(long)> conversionWatcher;
 
 double Line(int dac, double centre) {
   double t = (dac - centre) / 40.0;
@@ -50,7 +50,7 @@ void StartConversion() {
   board.code = SimBoardCode(board.dac) & 0xFFF;
   board.nibble = board.code >> 8;
   board.convertedAt = ClockMicros() + board.conversionUs;
-  if (conversionWatcher) conversionWatcher(board.dac);
+  if (conversionWatcher) conversionWatcher(board.conversions);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ long SimBoardConversions() {
   return board.conversions;
 }
 
-void SimBoardWatch(std::function<void(int dac)> watcher) {
+void SimBoardWatch(std::function<void(long conversion)> watcher) {
   conversionWatcher = std::move(watcher);
 }
 

@@ -25,9 +25,10 @@ int SimBoardDac();
 // The conversions started since the reset (control 8 after 3), the failing ones included.
 long SimBoardConversions();
 
-// A test's look at the board: watcher is called with the DAC value as each conversion starts
-// (an empty one stops it). It outlives SimBoardReset.
-void SimBoardWatch(std::function<void(int dac)> watcher);
+// A test's look at the board: watcher is called with the conversion's number (as
+// SimBoardConversions counts it) as each conversion starts; an empty one stops it. It
+// outlives SimBoardReset.
+void SimBoardWatch(std::function<void(long conversion)> watcher);
 
 // A fresh board: DAC 0, no conversion under way; it fails as fault from its conversion
 // number faultFrom on (1 = the first) and stays failed.

@@ -137,12 +137,19 @@ TEST_F(FileComments, FreeLineHoldsThirtyTwoCharacters) {
   EXPECT_EQ(Tones(), std::vector<std::string>{"tone 500"});
 }
 
-TEST_F(FileComments, SwitchedOnLineIsWrittenAsAHeaderLine) {
-  Run(R"(Enter Enter Del "CO2" Enter Esc)");
+namespace {
+// The data saved with the header on, as SAMPLE.DAT; its lines.
+std::vector<std::string> SavedWithHeader() {
   st.Comments = true;
   st.filename__ = "SAMPLE.DAT";
   SaveData();
-  std::vector<std::string> lines = CrLfLines(ReadFileText("SAMPLE.DAT"));
+  return CrLfLines(ReadFileText("SAMPLE.DAT"));
+}
+} // namespace
+
+TEST_F(FileComments, SwitchedOnLineIsWrittenAsAHeaderLine) {
+  Run(R"(Enter Enter Del "CO2" Enter Esc)");
+  std::vector<std::string> lines = SavedWithHeader();
   ASSERT_EQ(lines.size(), 377u);
   EXPECT_EQ(lines[0], "< CO2");
   EXPECT_EQ(lines[1].find('<'), std::string::npos);
@@ -154,10 +161,7 @@ TEST_F(FileComments, ControlCharactersNeverReachTheFile) {
   Run(Downs(5) + "Enter Enter Del \"x\n5 5\" Tab Esc Enter Esc Right Enter");
   EXPECT_EQ(st.s_[7], "x5 5");
   EXPECT_EQ(Tones(), std::vector<std::string>(3, "tone 500"));
-  st.Comments = true;
-  st.filename__ = "SAMPLE.DAT";
-  SaveData();
-  std::vector<std::string> lines = CrLfLines(ReadFileText("SAMPLE.DAT"));
+  std::vector<std::string> lines = SavedWithHeader();
   ASSERT_EQ(lines.size(), 377u);
   EXPECT_EQ(lines[0], "< x5 5");
   Assign(st.f, "SAMPLE.DAT");

@@ -78,7 +78,8 @@ double PerScan(const Setup &s, int p) {
 // The accumulator and the range as they must stand.
 struct Memory {
   int scanNumber = 0, first = 0, last = 0;
-  std::vector<double> sums; // first..last
+  std::vector<double> sums;  // first..last
+  std::vector<double> slack; // how far each may lie off: a file's last digit, once read back
 };
 
 // A file the program must write.
@@ -120,6 +121,7 @@ public:
   Model(long seed, const Setup &s) : set(s), rng(static_cast<uint64_t>(seed) * 7919 + 13) {
     reverse = fileReverse = s.reverse;
     base.assign(n__ + 2, 0);
+    slack.assign(n__ + 2, 0);
     held.assign(n__ + 2, 0);
     inRun.assign(n__ + 2, false);
   }
@@ -162,16 +164,18 @@ private:
 
   // The data.
   int b = 1, e = 376, iFirst = 1, iLast = 376;
-  int mb = 1, me = 376;     // the range the measurement was scanned over
-  bool values = false;      // a file's ordinates stand in the accumulator
-  std::vector<int> held;    // scans each point's sum holds, by point
-  std::vector<double> base; // what a point held before them: a file's ordinate, or 0
-  std::vector<bool> inRun;  // measured by the unfinished scan
+  int mb = 1, me = 376;      // the range the measurement was scanned over
+  bool values = false;       // a file's ordinates stand in the accumulator
+  std::vector<int> held;     // scans each point's sum holds, by point
+  std::vector<double> base;  // what a point held before them: a file's ordinate, or 0
+  std::vector<double> slack; // a unit of the last digit the ordinate was read with
+  std::vector<bool> inRun;   // measured by the unfinished scan
   int scanNumber = 0;
   bool unsaved = false;
   std::string name;                                // the name in force, ".dat" included
   std::map<std::string, std::vector<double>> disk; // the files and what the loader reads
   std::map<std::string, bool> headers;             // the files written with a header
+  std::map<std::string, double> decimals;          // a unit of each file's last digit
   int names = 0;
 
   // The curve procedure.
@@ -195,7 +199,10 @@ private:
     m.first = b;
     m.last = e;
     const std::vector<double> s = Sums();
-    for (int p = b; p <= e; p++) m.sums.push_back(s[p]);
+    for (int p = b; p <= e; p++) {
+      m.sums.push_back(s[p]);
+      m.slack.push_back(slack[p]);
+    }
     return m;
   }
 
@@ -364,6 +371,7 @@ private:
     me = e;
     for (int p = b; p <= e; p++) {
       base[p] = 0;
+      slack[p] = 0;
       held[p] = 0;
       inRun[p] = false;
     }
@@ -629,6 +637,7 @@ private:
     iLast = e;
     for (int p = b; p <= e; p++) {
       base[p] = v[p - 1];
+      slack[p] = decimals[file];
       held[p] = 0;
     }
     values = true;
@@ -752,6 +761,7 @@ private:
     }
     disk[file] = read;
     headers[file] = comments;
+    decimals[file] = std::pow(10.0, -w.decimals);
     unsaved = false;
   }
 
@@ -887,7 +897,7 @@ Outcome RunSequence(const Setup &set, const std::string &keys, const std::vector
   return out;
 }
 
-std::string CompareMemory(const Memory &want, const Memory &got, double scale) {
+std::string CompareMemory(const Memory &want, const Memory &got) {
   std::ostringstream why;
   if (got.scanNumber != want.scanNumber)
     why << "the scan count is " << got.scanNumber << ", the model has " << want.scanNumber;
@@ -897,7 +907,7 @@ std::string CompareMemory(const Memory &want, const Memory &got, double scale) {
   else
     for (size_t i = 0; i < want.sums.size() && i < got.sums.size(); i++)
       if (std::fabs(got.sums[i] - want.sums[i]) >
-          1e-9 * std::max(1.0, std::fabs(want.sums[i])) * scale) {
+          std::max(1e-9 * std::max(1.0, std::fabs(want.sums[i])), want.slack[i])) {
         why << "point " << want.first + int(i) << " sums " << got.sums[i] << ", the model has "
             << want.sums[i];
         break;
@@ -923,7 +933,7 @@ std::string CompareFile(const Written &want, const Seen &got) {
     why << "the program wrote " << got.name << " where the model writes " << want.name;
     return why.str();
   }
-  std::string memory = CompareMemory(want.memory, got.memory, 1);
+  std::string memory = CompareMemory(want.memory, got.memory);
   if (!memory.empty()) return "while writing " + want.name + ": " + memory;
   std::vector<std::string> lines = Lines(got.text);
   size_t data = 0;
@@ -987,7 +997,7 @@ std::string Check(const Outcome &out, const std::vector<Written> &files, size_t 
   }
   if (out.halt != 3)
     return "the program ended with " + std::to_string(out.halt) + " before the keys ran out";
-  std::string memory = CompareMemory(end, out.memory, 1);
+  std::string memory = CompareMemory(end, out.memory);
   return memory.empty() ? "" : "after the last step: " + memory;
 }
 

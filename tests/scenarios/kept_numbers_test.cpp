@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 

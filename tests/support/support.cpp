@@ -98,8 +98,8 @@ ScanKey KeyAtConversion(long conversion, const std::string &name) {
 }
 
 void PressAtConversions(const std::vector<ScanKey> &keys) {
-  SimBoardWatch([keys, next = size_t(0)](int) mutable {
-    while (next < keys.size() && keys[next].conversion == SimBoardConversions()) {
+  SimBoardWatch([keys, next = size_t(0)](long conversion) mutable {
+    while (next < keys.size() && keys[next].conversion == conversion) {
       const ScanKey &k = keys[next++];
       if (k.codes.size() == 1)
         PushKey({k.codes[0]});
