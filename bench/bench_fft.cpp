@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/bench_machine.h"
+#include "numeric/fft.h"
 #include "state/state.h"
-#include "worksheet/fft.h"
 
 namespace {
 

@@ -230,7 +230,7 @@ void ContinueScanning(CurveState &cs) {
 
 // Enter: the converter back to the start of its range, and the scan view closes.
 void LeaveCursor(CurveState &cs) {
-  if (st.DevicePresent) InitADC();
+  if (st.DevicePresent) InitADC(st.Calc);
   cs.RedrawRequest = false;
   cs.StayInCurve = false;
 }

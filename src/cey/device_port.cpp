@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/converter_board.h"
 #include "cey/scan_loop.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
@@ -83,35 +84,10 @@ bool InitDevice() {
 }
 
 namespace {
-// Each step of the load waits 1 ms so that the latches settle.
-void LoadDAC(uint8_t low, uint8_t high) {
-  PortOut(PortData, low);
-  BusyDelay(1);
-  PortOut(PortControl, 2);
-  BusyDelay(1);
-  PortOut(PortControl, 1);
-  BusyDelay(1);
-  PortOut(PortData, high);
-  BusyDelay(1);
-  PortOut(PortControl, 0);
-}
-
-// Status bits 0-2 read as ones, so s - 135 is the nibble on bits 3-6 times 8.
-int StatusNibble(uint8_t s) {
-  return s - 135;
-}
-
-// Every answer of the board has bit 7 and bits 0-2 high; any other byte carries no nibble,
-// and taken for one it would make a reading beyond the 12 bits.
-bool BoardAnswer(uint8_t s) {
-  return (s & 0x87) == 0x87;
-}
-
 // A conversion that failed reads 0. A Backspace waiting then abandons the point, so that the
 // run stops at once instead of the out-of-range warning taking the key as its answer.
-int FailedConversion(bool &abandoned) {
-  abandoned = KeyPressed() && KeyOf(LastScanCode(), ScanBksp);
-  return 0;
+bool BackspaceWaits() {
+  return KeyPressed() && KeyOf(LastScanCode(), ScanBksp);
 }
 
 struct DemoLine {
@@ -122,50 +98,16 @@ constexpr DemoLine DemoLines[] = {{2.0, 5.0, 4.0}, {4.0, 5.0, 4.0}, {3.0, 3.0, 5
 } // namespace
 
 int DACCode(int p) {
-  int code = (p - 1) * st.DACstep;
-  return st.Calc ? 4095 - code : code;
-}
-
-void WriteDAC(int code) {
-  LoadDAC(code & 0xFF, code >> 8 & 0xFF);
-}
-
-void InitADC() {
-  uint8_t start = st.Calc ? 0xFF : 0;
-  LoadDAC(start, start);
+  return static_cast<int>(DacPolarity((p - 1) * st.DACstep, st.Calc));
 }
 
 int ReadADC(int point, bool &abandoned) {
-  abandoned = false;
-  PortOut(PortControl, 3);
-  BusyDelay(1);
-  PortOut(PortControl, 8);
-  int64_t started = ClockMicros();
-  for (;;) {
-    // Backspace stops at once: at the first point, which waits longest, it does not wait for
-    // the conversion. Any other key waits for the point, so that its readings are whole.
-    if (point == st.beginplot && KeyPressed() && KeyOf(LastScanCode(), ScanBksp)) {
-      abandoned = true;
-      return 0;
-    }
-    if (PortIn(PortStatus) >= 0x87) break;
-    if (ClockMicros() - started >= ConversionTimeoutUs) return FailedConversion(abandoned);
-  }
-  uint8_t high = PortIn(PortStatus);
-  BusyDelay(1);
-  PortOut(PortControl, 0x0F);
-  BusyDelay(1);
-  uint8_t middle = PortIn(PortStatus);
-  BusyDelay(1);
-  PortOut(PortControl, 0x0E);
-  BusyDelay(1);
-  uint8_t low = PortIn(PortStatus);
-  if (!BoardAnswer(high) || !BoardAnswer(middle) || !BoardAnswer(low))
-    return FailedConversion(abandoned);
-  int hi = StatusNibble(high) * 32;
-  int mid = StatusNibble(middle) * 2;
-  int lo = static_cast<uint16_t>(StatusNibble(low)) >> 3;
-  return hi + mid + lo;
+  // Backspace stops at once: at the first point, which waits longest, it does not wait for
+  // the conversion. Any other key waits for the point, so that its readings are whole.
+  Conversion c = Convert([point] { return point == st.beginplot && BackspaceWaits(); });
+  abandoned =
+      c.end == ConversionEnd::Stopped || (c.end == ConversionEnd::Failed && BackspaceWaits());
+  return c.code;
 }
 
 double DemoPeak(double centre, double sharpness, double amplitude, double x) {
@@ -175,7 +117,7 @@ double DemoPeak(double centre, double sharpness, double amplitude, double x) {
 
 int DemoReading(int p, int k, int scanDir) {
   int n = SubscansPerPoint();
-  double x = st.c[p].x + st.Forward_ * 0.004 * scanDir * k / n;
+  double x = st.c[p].x + st.Forward_ * VoltsPerCode * scanDir * k / n;
   if (st.ForCalc == 'y') Randomize();
   double s = 0;
   for (const DemoLine &line : DemoLines)

@@ -1,10 +1,7 @@
-// The converter board on the parallel port.
+// The curve procedure's side of the converter board: whether it is installed, the code of
+// a point, a reading with the operator's Backspace, and the demonstration signal.
 #pragma once
-#include <cstdint>
-
-// A board that never finishes a conversion must not hang the scan: after this much clock
-// time the wait gives up and the reading is 0.
-constexpr int64_t ConversionTimeoutUs = 1'000'000;
+#include "board/converter_board.h"
 
 // Asks whether the board is installed; true when the operator says so and the port
 // reaches it.
@@ -12,12 +9,8 @@ bool InitDevice();
 
 // The DAC code of point p in the polarity chosen by st.Calc.
 int DACCode(int p);
-// Loads the low 16 bits of code into the DAC (bits 12-15 reach no latch); 4 ms.
-void WriteDAC(int code);
-// Sets the DAC to the first code of the range in the chosen polarity.
-void InitADC();
-// One conversion: the 12-bit reading, or 0 when it fails: the board does not finish within
-// ConversionTimeoutUs, or a status byte is not one the board gives. A Backspace abandons the
+// One conversion of the board: the 12-bit reading, or 0 when it fails: the board does not finish
+// within ConversionTimeoutUs, or a status byte is not one the board gives. A Backspace abandons the
 // point while the first point of the plot range is read, and at any point when a conversion
 // fails: abandoned is set, the key stays in the buffer and the result means nothing.
 int ReadADC(int point, bool &abandoned);

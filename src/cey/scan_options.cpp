@@ -6,7 +6,7 @@
 #include "grafik/field_labels.h"
 #include "grafik/menu_panels.h"
 #include "platform/runtime.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "state/state.h"
 
 namespace {

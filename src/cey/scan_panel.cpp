@@ -101,7 +101,7 @@ bool PerformItem(CurveState &cs, int n, bool &alternate) {
     if (!MayDiscardScans()) return false;
     if (alternate) {
       alternate = false;
-      NewFile();
+      NewFile({Options, InitDevice});
       return false;
     }
     StartMeasurement(cs);
@@ -109,6 +109,7 @@ bool PerformItem(CurveState &cs, int n, bool &alternate) {
   case 2: cs.Halted = true; break;
   case 3: ContinueMeasurement(cs); break;
   case 4:
+    FileAttrib(st.filename__, false);
     Calibration(cs.CalibrDone);
     if (!cs.CalibrDone) return false;
     break;
@@ -120,7 +121,7 @@ bool PerformItem(CurveState &cs, int n, bool &alternate) {
       Options();
     return false;
   default:
-    InitADC();
+    InitADC(st.Calc);
     cs.StayInCurve = false;
     return true;
   }

@@ -12,13 +12,13 @@
 #include "cey/end_of_scan.h"
 #include "cey/scan_loop.h"
 #include "grafik/message_windows.h"
+#include "numeric/least_squares.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/scan_codes.h"
 #include "platform/sound_time.h"
 #include "state/state.h"
-#include "worksheet/least_squares.h"
 
 namespace {
 
@@ -119,9 +119,9 @@ bool MeasureCycle(CurveState &cs, PointWork &w, int p) {
 void LeadStep(const CurveState &cs, int p) {
   if (st.Forward_ == 0 || !st.DevicePresent) return;
   // A lead step near the end of int lies far outside the converter: no load.
-  int64_t code = int64_t(p - 1) * st.DACstep + int64_t(cs.ScanDir) * st.Forward_;
-  if (st.Calc) code = 4095 - code;
-  if (code <= 0 || code >= 4096) return;
+  int64_t code =
+      DacPolarity(int64_t(p - 1) * st.DACstep + int64_t(cs.ScanDir) * st.Forward_, st.Calc);
+  if (code <= 0 || code > DacTopCode) return;
   WriteDAC(static_cast<int>(code));
   Delay(st.Delay3);
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "cey/scan_panel.h"
 #include "files/dat_file.h"
 #include "files/new_file.h"
 #include "files/save_options.h"
@@ -14,7 +13,6 @@
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
-#include "print/screen_copy.h"
 #include "state/state.h"
 
 namespace {
@@ -137,19 +135,20 @@ void RefuseName() {
           "Names with / \\ or .. are refused", 60, "O'K", 90, true, 1, key);
 }
 
-// An existing file is not a target: in save mode its name has to be typed.
-void PickFile(int mode, const std::string &name) {
+// An existing file is not a target: in save mode its name has to be typed. True when a file
+// was opened for the curve view.
+bool PickFile(int mode, const std::string &name) {
   FileAttrib(name, false);
   if (mode != OpenMode) {
     ReadWholeKey();
-    return;
+    return false;
   }
   FileAttrib(name, true);
   ClosePage();
-  if (MayDiscardScans() && LoadSpectrum()) CeyProc(1);
+  return MayDiscardScans() && LoadSpectrum();
 }
 
-enum class Next { Page, Leave };
+enum class Next { Page, Leave, Opened };
 
 Next RunPage(int mode, const Page &p, const SaveOptions &save) {
   int v = 1;
@@ -175,7 +174,7 @@ Next RunPage(int mode, const Page &p, const SaveOptions &save) {
       RefuseName();
       return Next::Leave;
     }
-    PickFile(mode, p.name[v]);
+    if (PickFile(mode, p.name[v])) return Next::Opened;
     if (mode == OpenMode) return Next::Leave;
   }
 }
@@ -190,17 +189,18 @@ void AssignItems() {
 
 } // namespace
 
-void Open_(int mode, const SaveOptions &save) {
+bool Open_(int mode, const SaveOptions &save) {
   FindFirst("*.dat", Archive, st.DirInfo);
   bool more = DosError == 0;
   for (;;) {
     Page p = BuildPage(mode, more);
     DrawPage(mode, p);
-    if (RunPage(mode, p, save) == Next::Leave) return;
+    Next next = RunPage(mode, p, save);
+    if (next != Next::Page) return next == Next::Opened;
   }
 }
 
-void File_() {
+FileNext File_() {
   BackGround(X0, Y0, MenuRight, MenuBottom, 1);
   AssignItems();
   for (int item = 1; item <= 5; item++) DrawMenu(Level, item, 1, X0, Y0, st.s[item], 1);
@@ -209,20 +209,18 @@ void File_() {
   MenuKey(Level, 5, 1, choice);
   BackGround(X0, Y0, 0, 0, 0);
   switch (choice) {
-  case 1: Open_(OpenMode, DataHolds()); return;
+  case 1: return Open_(OpenMode, DataHolds()) ? FileNext::CurveView : FileNext::Menu;
   case 2:
-    if (!MayDiscardScans()) return;
+    if (!MayDiscardScans()) return FileNext::Menu;
     st.massspectra = false;
-    NewFile();
-    CeyProc(0);
-    return;
+    return FileNext::NewMeasurement;
   case 3: {
     SaveOptions save = DataHolds();
     EnterScale(save);
     Open_(SaveMode, save);
-    return;
+    return FileNext::Menu;
   }
-  case 4: PrintImage(50, 15, GetMaxX() - 20, GetMaxY() - 25, st.PrintWidth, st.PrintHeight); return;
-  default: return;
+  case 4: return FileNext::Print;
+  default: return FileNext::Menu;
   }
 }

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cey/device_port.h"
-#include "cey/scan_options.h"
+#include "board/converter_board.h"
 #include "files/file_comments.h"
 #include "files/save_options.h"
 #include "grafik/field_editors.h"
@@ -19,7 +18,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "state/state.h"
 
 namespace {
@@ -27,7 +26,6 @@ namespace {
 constexpr int Level = 2;
 constexpr int Items = 12;
 constexpr int PanelX = 200, TitleY = 150, ItemsY = 164;
-constexpr double VoltsPerCount = 0.004;
 
 // The energies asked for; the range is the points found between them.
 struct Energies {
@@ -125,7 +123,7 @@ void OpenPanel(Energies &e) {
   st.Battery = -st.Calibr.x;
   e.start = st.c[st.beginplot].x;
   e.end = st.c[st.endplot].x;
-  st.DACstep = WholeDacStep(st.voltstep__ / VoltsPerCount);
+  st.DACstep = WholeDacStep(st.voltstep__ / VoltsPerCode);
 }
 
 // Points above the DAC's last point keep their abscissae.
@@ -165,7 +163,7 @@ void EditDacStep() {
   ReadInt(Level, 2, 16, "", 1.0, v);
   // A step must come to whole converter counts within the converter.
   if (v > 0.5 && v < n__ + 0.5) {
-    st.voltstep__ = v * VoltsPerCount;
+    st.voltstep__ = v * VoltsPerCode;
     st.DACstep = static_cast<int>(Round(v));
   } else {
     Beep(1000, 50);
@@ -267,7 +265,7 @@ void ToggleComments() {
   Commentary(st.Scale, st.ScanNumber);
 }
 
-Next Act(int item, Energies &e) {
+Next Act(int item, Energies &e, const NewFileCalls &calls) {
   switch (item) {
   case 1: EditName(); return Next::Top;
   case 2: EditDacStep(); return Next::Rebuild;
@@ -276,7 +274,7 @@ Next Act(int item, Energies &e) {
   case 5: EditScale(); break;
   case 6: EditCount(e); break;
   case 7: EditCalibration(e); break;
-  case 8: Options(); break;
+  case 8: calls.Options(); break;
   case 9: EditAmplifier(); return Next::Rebuild;
   case 10: CycleScanMode(); break;
   case 11: ToggleComments(); break;
@@ -285,18 +283,18 @@ Next Act(int item, Energies &e) {
   return Next::Search;
 }
 
-void Leave() {
+void Leave(const NewFileCalls &calls) {
   st.i_ = st.beginplot;
   st.i__ = st.endplot;
   RestorePanelArea();
-  if (!st.DevicePresent) st.DevicePresent = InitDevice();
+  if (!st.DevicePresent) st.DevicePresent = calls.InitDevice();
   IniFile(1);
-  InitADC();
+  InitADC(st.Calc);
 }
 
 } // namespace
 
-void NewFile() {
+void NewFile(const NewFileCalls &calls) {
   IniFile(0);
   st.filename__.clear();
   st.Scale = 1.0;
@@ -311,7 +309,7 @@ void NewFile() {
     st.j++; // after an item the highlight moves to the one below it
     inverse(Level, st.j, true);
     MenuKey(Level, Items, st.j, st.j);
-    next = Act(st.j, e);
+    next = Act(st.j, e, calls);
   }
-  Leave();
+  Leave(calls);
 }

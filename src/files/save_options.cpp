@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double NoMinimum = 1.7e38;
 constexpr int Level = 2;
 constexpr int Items = 7;
 constexpr size_t ScaleItemChars = 34;
@@ -147,11 +146,4 @@ void FileAttrib(const std::string &name, bool open) {
   }
   Window_(maxX - 53, 20, maxX - 5, 43, 0, cp866("Шкала"), 4, ScaleText(st.Scale), 14, "", 0, false,
           1, none);
-}
-
-void MinZero() {
-  st.MinZeroo = NoMinimum;
-  if (!st.Ar) return;
-  int first = std::max(st.beginplot, 1), last = std::min(st.endplot, n__);
-  for (int k = first; k <= last; k++) st.MinZeroo = std::min(st.MinZeroo, (*st.Ar)[k]);
 }

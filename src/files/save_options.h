@@ -1,4 +1,4 @@
-// The save options dialog, the file status boxes and the default zero level.
+// The save options dialog and the file status boxes.
 #pragma once
 #include <string>
 
@@ -7,8 +7,6 @@
 // The name, size and date of a file and the current scale, in two boxes at the top right;
 // with open, the file is also opened for reading on st.f.
 void FileAttrib(const std::string &name, bool open);
-// MinZeroo := the smallest accumulator value of the plot range.
-void MinZero();
 // How the next save writes the curve: scale, scan count, decimals, zero level and whether the
 // comment header goes in (the comment editor follows when it does). The scale, the scan count
 // and the zero level start from o, what the data holds, and are shown and edited in the

@@ -2,11 +2,10 @@
 // energies and the shift of the whole abscissa scale.
 #include "mass/energy_calibration.h"
 
-#include "files/save_options.h"
 #include "grafik/field_editors.h"
 #include "grafik/menu_panels.h"
 #include "platform/runtime.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "state/state.h"
 
 namespace {
@@ -34,7 +33,6 @@ void EditCalibrationPoint() {
 void Calibration(bool &answer) {
   MinZero();
   BackGround(200, 150, 435, 215, 1);
-  FileAttrib(st.filename__, false);
   st.j = 1;
   DrawCalibrationMenu();
   inverse(Level, st.j, true);

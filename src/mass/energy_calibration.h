@@ -1,6 +1,5 @@
 // Calibrating the energy scale on a known feature under the cursor.
 #pragma once
-#include "cey/curve_state.h"
 
 // The calibration menu; answer True when a calibration is to be applied.
 void Calibration(bool &answer);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/save_options.h"
 #include "grafik/field_editors.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"

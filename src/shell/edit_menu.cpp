@@ -9,7 +9,7 @@
 #include "grafik/menu_panels.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "state/state.h"
 
 namespace {

@@ -6,27 +6,30 @@
 #include <cstring>
 
 #include "cey/device_port.h"
+#include "cey/scan_options.h"
 #include "cey/scan_panel.h"
 #include "files/file_menu.h"
+#include "files/new_file.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
-#include "mass/tools_menu.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
+#include "print/screen_copy.h"
+#include "settings/settings_file.h"
+#include "settings/tips.h"
 #include "shell/edit_menu.h"
-#include "shell/settings_file.h"
-#include "shell/tips.h"
+#include "shell/tools_menu.h"
 #include "shell/view_menu.h"
 #include "state/defaults.h"
 #include "state/state.h"
 
 void SetUpPoints() {
-  st.voltstep__ = 0.004;
-  st.DACstep = static_cast<int>(Round(st.voltstep__ / 0.004));
+  st.voltstep__ = VoltsPerCode;
+  st.DACstep = 1;
   st.chc1__ = FormatFixed(st.voltstep__, 4, 3);
   st.beginplot = 1;
   st.i_ = 1;
@@ -164,10 +167,25 @@ void DrawBar() {
   Halt(0);
 }
 
+// The File menu, and what it leaves to the curve procedure.
+void FileMenu() {
+  switch (File_()) {
+  case FileNext::CurveView: CeyProc(1); return;
+  case FileNext::NewMeasurement:
+    NewFile({Options, InitDevice});
+    CeyProc(0);
+    return;
+  case FileNext::Print:
+    PrintImage(50, 15, GetMaxX() - 20, GetMaxY() - 25, st.PrintWidth, st.PrintHeight);
+    return;
+  case FileNext::Menu: return;
+  }
+}
+
 // Enter on item jo; true when the bar must be drawn again.
 bool RunItem() {
   switch (st.jo) {
-  case 1: File_(); return true;
+  case 1: FileMenu(); return true;
   case 2: press_it(); return true;
   case 3: changerange(); return false;
   case 4: CeyProc(0); return true;

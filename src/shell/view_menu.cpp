@@ -9,7 +9,7 @@
 #include "grafik/message_windows.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "state/state.h"
 
 namespace {

@@ -12,3 +12,10 @@ std::string CutLine(std::string text) {
 int ScansCounted() {
   return std::max(st.ScanNumber, 1);
 }
+
+void MinZero() {
+  st.MinZeroo = NoMinimum;
+  if (!st.Ar) return;
+  int first = std::max(st.beginplot, 1), last = std::min(st.endplot, n__);
+  for (int k = first; k <= last; k++) st.MinZeroo = std::min(st.MinZeroo, (*st.Ar)[k]);
+}

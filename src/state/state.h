@@ -157,3 +157,7 @@ std::string CutLine(std::string text);
 // The scan count the accumulator is divided by. Before the first scan of a measurement
 // nothing has been counted: the sums then stand as they are rather than divided by zero.
 int ScansCounted();
+// What MinZeroo holds when no point was looked at.
+inline constexpr double NoMinimum = 1.7e38;
+// MinZeroo := the smallest accumulator value of the plot range.
+void MinZero();

@@ -5,15 +5,13 @@
 #include <algorithm>
 #include <string>
 
-#include "cey/scan_panel.h"
-#include "files/save_options.h"
 #include "grafik/field_editors.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
+#include "numeric/fft.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/state.h"
-#include "worksheet/fft.h"
 #include "worksheet/worksheet_ops.h"
 
 namespace {
@@ -130,7 +128,7 @@ void ReportNotFinite() {
 
 } // namespace
 
-void Worksheet() {
+void Worksheet(void (*curveView)()) {
   BackGround1(MenuX, TitleY, PanelRight, PanelBottom, 1);
   DrawPanel();
   inverse(Level, 1, true);
@@ -159,6 +157,6 @@ void Worksheet() {
   // M now holds the curve that Y showed: values that stand as they are, not sums of scans.
   if (step.item == ExchangeColumns) st.FileValues = true;
   if (missed) ReportMissed(missed);
-  CeyProc(1);
+  curveView();
   if (step.item == ForwardFFT) OutTextXY(100, 100, q.line1);
 }

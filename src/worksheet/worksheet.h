@@ -2,4 +2,6 @@
 // curve's two columns over the plot range.
 #pragma once
 
-void Worksheet();
+// An operation that changed the data ends in curveView, which shows the curve; a forward
+// transform's rating is written over the screen it leaves.
+void Worksheet(void (*curveView)());

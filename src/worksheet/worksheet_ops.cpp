@@ -9,10 +9,10 @@
 #include <span>
 #include <utility>
 
+#include "numeric/least_squares.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/state.h"
-#include "worksheet/least_squares.h"
 
 namespace {
 

@@ -78,7 +78,7 @@ TEST_F(DevicePort, ResetSetsTheFirstCodeOfEitherPolarity) {
     st.Calc = c.calc;
     WriteDAC(1234);
     size_t mark = LogText().size();
-    InitADC();
+    InitADC(st.Calc);
     EXPECT_EQ(RelativeLogSince(mark), DacLoad(c.byte, c.byte)) << "Calc " << c.calc;
     EXPECT_EQ(SimBoardDac(), c.dac) << "Calc " << c.calc;
   }

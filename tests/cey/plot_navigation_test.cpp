@@ -13,7 +13,7 @@
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "state/defaults.h"
 #include "state/state.h"
 #include "support/checks.h"

@@ -13,6 +13,7 @@
 #include "cey/curve_plot.h"
 #include "cey/device_port.h"
 #include "grafik/message_windows.h"
+#include "numeric/least_squares.h"
 #include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -23,7 +24,6 @@
 #include "support/checks.h"
 #include "support/support.h"
 #include "support/window_look.h"
-#include "worksheet/least_squares.h"
 
 namespace {
 

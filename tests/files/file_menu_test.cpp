@@ -130,9 +130,12 @@ protected:
     for (int k = 1; k <= 376; k++) st.c[k].y = (*st.Ar)[k] = 0.25 * k;
     st.comm[1] = "< before";
   }
-  static int Picker(int mode) {
-    return RunUntilHalt([mode] { Open_(mode, DataHolds()); });
+  // The picker's halt code, -1 when it returned; opened_ tells whether it opened a file.
+  int Picker(int mode) {
+    opened_ = false;
+    return RunUntilHalt([this, mode] { opened_ = Open_(mode, DataHolds()); });
   }
+  bool opened_ = false;
   WorkingDir work_{"files"};
 };
 
@@ -197,22 +200,25 @@ TEST_F(FileMenu, SaveAsLeavesTheMeasurementAsItIsAlsoWhenCancelled) {
 
 // "Print..." sends the plot area to the printer channel, bit images first and the
 // printer's own line spacing back at the end.
-TEST_F(FileMenu, PrintSendsThePlotAreaToThePrinter) {
-  Start("Up Up Enter");
-  EXPECT_EQ(RunUntilHalt(File_), -1);
-  const std::string out = ReadFileText(Started().printer);
-  ASSERT_GE(out.size(), 2u);
-  EXPECT_NE(out.find("\x1b"
-                     "L"),
-            std::string::npos);
-  EXPECT_EQ(out.substr(out.size() - 2), "\x1b\x02");
-}
-
-TEST_F(FileMenu, NewFileIsForEnergyScans) {
-  Start("Down Enter");
-  st.massspectra = true;
-  EXPECT_EQ(RunUntilHalt(File_), 3); // the new-measurement dialog waits
-  EXPECT_FALSE(st.massspectra);
+// The menu returns what comes next; the main menu does it.
+TEST_F(FileMenu, ItemsThatLeadOnAreLeftToTheCaller) {
+  struct Case {
+    std::string keys;
+    FileNext next;
+  } cases[] = {{"Up Up Enter", FileNext::Print},
+               {"Down Enter", FileNext::NewMeasurement},
+               {"Up Enter", FileNext::Menu},
+               {"Esc", FileNext::Menu}};
+  for (const Case &c : cases) {
+    Start(c.keys);
+    st.massspectra = true;
+    FileNext next = FileNext::Menu;
+    EXPECT_EQ(RunUntilHalt([&] { next = File_(); }), -1) << c.keys;
+    EXPECT_EQ(next, c.next) << c.keys;
+    EXPECT_EQ(st.massspectra, c.next != FileNext::NewMeasurement)
+        << "a new file is for energy scans";
+    EXPECT_TRUE(ReadFileText(Started().printer).empty()) << c.keys;
+  }
 }
 
 TEST_F(FileMenu, PagesOfTenThenEmptyPagesInNameOrder) {
@@ -261,7 +267,8 @@ TEST_F(FileMenu, LongNameIsCutAndPickingItOpensTheWholeName) {
   WriteFileText("A.dat", "5 5\r\n6 6\r\n");
   WriteFileText(name, kSpectrum);
   Start("Down Enter");
-  EXPECT_EQ(Picker(1), 3); // the curve view waits
+  EXPECT_EQ(Picker(1), -1);
+  EXPECT_TRUE(opened_) << "for the curve view";
   EXPECT_EQ(st.endplot, 3);
   EXPECT_FLOAT_EQ(st.c[2].x, 1.5f);
   EXPECT_DOUBLE_EQ((*st.Ar)[3], 15);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "cey/device_port.h"
+#include "cey/scan_options.h"
 #include "cey/scan_panel.h"
 #include "platform/runtime.h"
 #include "state/state.h"
@@ -27,7 +29,7 @@ protected:
     st.DevicePresent = true;
     return RunUntilHalt([&] {
       before();
-      NewFile();
+      NewFile({Options, InitDevice});
     });
   }
   int Run(const std::string &script) {
@@ -275,7 +277,7 @@ TEST_F(NewMeasurement, LeavingProbesTheBoardStoresTheSettingsAndWakesTheConverte
   ASSERT_EQ(RunWithOldSettings(Item(6) + R"("10" Enter Esc Enter)",
                                [] {
                                  st.DevicePresent = false;
-                                 NewFile();
+                                 NewFile({Options, InitDevice});
                                }),
             -1);
   EXPECT_TRUE(st.DevicePresent);

@@ -5,7 +5,7 @@
 
 #include "fuzz/fuzz_machine.h"
 #include "platform/files.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "state/state.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz_machine.h"
-#include "shell/tips.h"
+#include "settings/tips.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   StartFuzzRun(" ");

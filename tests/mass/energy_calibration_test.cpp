@@ -130,7 +130,7 @@ TEST_F(EnergyCalibration, CursorOffTheDataChangesNothing) {
   }
 }
 
-TEST_F(EnergyCalibration, MenuPutsThePictureBackAndShowsTheFileStatus) {
+TEST_F(EnergyCalibration, MenuPutsThePictureBack) {
   Start("Down Down Enter Enter", 0, 301);
   SetFillStyle(XHatchFill, 9);
   Bar(0, 0, GetMaxX(), GetMaxY());
@@ -138,7 +138,4 @@ TEST_F(EnergyCalibration, MenuPutsThePictureBackAndShowsTheFileStatus) {
   bool answer = false;
   RunUntilHalt([&] { Calibration(answer); });
   EXPECT_TRUE(Region(200, 150, 435, 216) == under);
-  // No file name yet: the light red box at the top right says so.
-  int maxX = GetMaxX();
-  EXPECT_GT(CountColour(maxX - 199, 21, maxX - 54, 42, 12), 0);
 }

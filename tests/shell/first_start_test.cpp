@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "shell/startup.h"
 #include "state/state.h"
 #include "support/support.h"

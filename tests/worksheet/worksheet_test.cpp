@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cey/scan_panel.h"
 #include "files/dat_file.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -56,7 +57,7 @@ protected:
   }
   int RunWorksheet(int times = 1) {
     return RunUntilHalt([times] {
-      for (int t = 0; t < times; t++) Worksheet();
+      for (int t = 0; t < times; t++) Worksheet([] { CeyProc(1); });
     });
   }
   // The range as the program saves it: M, full precision.
@@ -161,10 +162,10 @@ TEST_F(WorksheetTest, ExchangeTwiceGivesBackBothColumns) {
     m.push_back((*st.Ar)[k]);
   }
   ASSERT_EQ(RunUntilHalt([&] {
-              Worksheet();
+              Worksheet([] { CeyProc(1); });
               EXPECT_EQ(st.c[20].y, m[19]) << "the first exchange";
               EXPECT_EQ((*st.Ar)[300], y[299]) << "the first exchange";
-              Worksheet();
+              Worksheet([] { CeyProc(1); });
             }),
             -1);
   for (int k = 1; k <= n__; k++) {
@@ -192,9 +193,9 @@ TEST_F(WorksheetTest, UndoAfterStretchingXRebuildsTheAbscissae) {
   Start(Choose(MultiplyX) + "\"2\" Enter " + Yes + LeaveView + Choose(UndoAll) + Yes + LeaveView);
   st.Nachalo = 5.5;
   ASSERT_EQ(RunUntilHalt([] {
-              Worksheet();
+              Worksheet([] { CeyProc(1); });
               EXPECT_EQ(st.c[100].x, 2 * float(3 + 99 * 0.125)) << "stretched";
-              Worksheet();
+              Worksheet([] { CeyProc(1); });
             }),
             -1);
   float x = 5.5f;

@@ -9,7 +9,7 @@
 
 #include "platform/file_faults.h"
 #include "platform/runtime.h"
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 #include "state/state.h"
 #include "support/checks.h"
 #include "support/support.h"

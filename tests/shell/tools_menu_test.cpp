@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "mass/tools_menu.h"
 #include "platform/files.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "platform/sim_board.h"
-#include "shell/tips.h"
+#include "settings/tips.h"
+#include "shell/tools_menu.h"
 #include "state/state.h"
 #include "support/checks.h"
 #include "support/support.h"

@@ -1,16 +1,18 @@
 // The Tools menu: each item runs its mode to its end, and the main menu takes over again.
-#include "mass/tools_menu.h"
+#include "shell/tools_menu.h"
 
 #include <string>
 
+#include "cey/device_port.h"
+#include "cey/scan_options.h"
 #include "cey/scan_panel.h"
 #include "files/new_file.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
 #include "mass/mass_indicator.h"
 #include "platform/runtime.h"
-#include "shell/settings_file.h"
-#include "shell/tips.h"
+#include "settings/settings_file.h"
+#include "settings/tips.h"
 #include "state/state.h"
 #include "worksheet/worksheet.h"
 
@@ -48,7 +50,7 @@ int Choose() {
 void Oscilloscope() {
   Tips(2, "        O S C I L L O G R A P H");
   st.OscilloBool = true;
-  NewFile();
+  NewFile({Options, InitDevice});
   CeyProc(0);
   st.OscilloBool = false;
   Tips(1, "");
@@ -88,7 +90,7 @@ void MassSpectra() {
   st.massspectra = true;
   StartMassSettings();
   Tips(2, "  M A S S   S P E C T R A   ");
-  NewFile();
+  NewFile({Options, InitDevice});
   CeyProc(0);
   Window_(150, 150, 450, 300, 4, cp866("Выход из режима \"Масс-спектр\""), 20,
           cp866("Принять файл IONVISTA.INI ?"), 40, "Y / N", 70, true, 1, st.cc);
@@ -114,7 +116,7 @@ void Tools() {
   case 2:
     if (MayDiscardScans()) IndicatorAndMasses();
     return;
-  case 3: Worksheet(); return;
+  case 3: Worksheet([] { CeyProc(1); }); return;
   case 4: MassSpectra(); return;
   case 5:
     if (MayDiscardScans()) ReferencePointMode();

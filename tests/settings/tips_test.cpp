@@ -8,7 +8,7 @@
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "platform/sound_time.h"
-#include "shell/tips.h"
+#include "settings/tips.h"
 #include "state/defaults.h"
 #include "state/state.h"
 #include "support/support.h"

@@ -1,6 +1,6 @@
 // The Fourier transform of the range against numpy's (Debian's python3-numpy, which
 // `make deps` installs) on the columns the program holds, through fft_oracle.py.
-#include "worksheet/fft.h"
+#include "numeric/fft.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ Columns RangeColumns() {
       file << line;
     }
   }
-  std::string command = "/usr/bin/python3 " IONVISTA_TEST_DATA "/worksheet/fft_oracle.py " + path +
+  std::string command = "/usr/bin/python3 " IONVISTA_TEST_DATA "/numeric/fft_oracle.py " + path +
                         " " + std::to_string(nn) + " " + std::to_string(direction);
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return ::testing::AssertionFailure() << "cannot run " << command;

@@ -1,4 +1,4 @@
-#include "worksheet/fft.h"
+#include "numeric/fft.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "shell/tips.h"
+#include "settings/tips.h"
 
 #include "platform/files.h"
 #include "platform/graph.h"

@@ -1,4 +1,4 @@
-#include "worksheet/least_squares.h"
+#include "numeric/least_squares.h"
 
 #include <gtest/gtest.h>
 

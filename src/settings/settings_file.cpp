@@ -1,5 +1,5 @@
 // The settings file: 38 lines in a fixed order, written or read back in that order.
-#include "shell/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <algorithm>
 #include <cfloat>
