@@ -3,6 +3,7 @@
 #include "cey/cursor.h"
 
 #include "cey/calculator.h"
+#include "cey/curve_axes.h"
 #include "cey/curve_plot.h"
 #include "cey/device_port.h"
 #include "cey/plot_navigation.h"

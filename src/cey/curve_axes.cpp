@@ -1,7 +1,9 @@
 // The zero line, the Y axis and the X ticks with their labels and grids.
+#include "cey/curve_axes.h"
+
 #include <cmath>
 
-#include "cey/curve_plot.h"
+#include "cey/plot_geometry.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/state.h"

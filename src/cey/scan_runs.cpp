@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cey/cursor.h"
+#include "cey/curve_axes.h"
 #include "cey/curve_plot.h"
 #include "cey/end_of_scan.h"
 #include "cey/plot_navigation.h"

@@ -84,14 +84,14 @@ static size_t NumberLength(const char *p, bool allowFraction) {
   return n;
 }
 
-static size_t SkipBlanks(const std::string &text) {
+static size_t FirstNonBlank(const std::string &text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) i++;
   return i;
 }
 
 double Val(const std::string &text, int &code) {
-  size_t start = SkipBlanks(text);
+  size_t start = FirstNonBlank(text);
   size_t n = NumberLength(text.c_str() + start, true);
   if (n == 0 || start + n != text.size()) {
     code = static_cast<int>(start + n + 1);
@@ -107,7 +107,7 @@ double Val(const std::string &text, int &code) {
 }
 
 long ValInt(const std::string &text, int &code) {
-  size_t start = SkipBlanks(text);
+  size_t start = FirstNonBlank(text);
   size_t n = NumberLength(text.c_str() + start, false);
   if (n == 0 || start + n != text.size()) {
     code = static_cast<int>(start + n + 1);

@@ -1,3 +1,4 @@
+#include "cey/curve_axes.h"
 #include "cey/curve_plot.h"
 
 #include <algorithm>
