@@ -1,9 +1,13 @@
 # The two commands a user needs: `make run` and `make test`. "a,b": either will do, a is
 # installed when neither is there (a gnuplot with a display serves the tests as well).
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-data hershey-fonts-data \
+# What the program and its package need (`make package` installs only these):
+PROGRAM_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-data \
+                    hershey-fonts-data dpkg-dev
+# and what the tests, benchmarks and fuzzers need besides.
+PACKAGES := $(PROGRAM_PACKAGES) \
             googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy python3-scipy \
             gnuplot-nox,gnuplot-qt,gnuplot-x11 clang libclang-rt-dev \
-            dpkg-dev desktop-file-utils groff-base man-db
+            desktop-file-utils groff-base man-db lintian
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # CMake's own makes run under this one: no "Entering directory" lines from them.
@@ -12,13 +16,14 @@ MAKEFLAGS += --no-print-directory
 WERROR ?= OFF
 CMAKE_OPTIONS := -DIONVISTA_WERROR=$(WERROR)
 
-.PHONY: all deps configure build build-program build-san build-headless run test bench monkey model \
+.PHONY: all deps package-deps configure build build-program build-san build-headless run test bench monkey model \
         fuzz install package clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs those of the packages $(1) that are missing.
+define install-missing
+	@missing=""; for p in $(1); do \
 	  found=""; for alt in $$(echo "$$p" | tr , ' '); do \
 	    dpkg -s $$alt >/dev/null 2>&1 && found=1; done; \
 	  [ -n "$$found" ] || missing="$$missing $${p%%,*}"; done; \
@@ -27,6 +32,13 @@ deps:
 	  $(SUDO) apt-get update -qq && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+package-deps:
+	$(call install-missing,$(PROGRAM_PACKAGES))
 
 configure: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) >/dev/null
@@ -92,9 +104,17 @@ install: deps
 	cmake --build build -j $(JOBS) --target ionvista ionvista-escp2png shipped_files
 	$(if $(DESTDIR),DESTDIR=$(DESTDIR),$(SUDO)) cmake --install build
 
-# The Debian package, build/ionvista_VERSION_ARCH.deb (sudo apt-get install ./build/ionvista_*.deb).
-package: build
-	cd build && cpack -G DEB
+# The Debian package, build-package/ionvista_VERSION_ARCH.deb (sudo apt-get install
+# ./build-package/ionvista_*.deb), from a build of the program alone with Debian's build flags,
+# hardening included. MAINTAINER="Name <address>" names its maintainer.
+PACKAGE_FLAGS = $(shell DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1))
+package: package-deps
+	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=None -DIONVISTA_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$(call PACKAGE_FLAGS,CXXFLAGS) $(call PACKAGE_FLAGS,CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(call PACKAGE_FLAGS,LDFLAGS)" \
+	  $(if $(MAINTAINER),-DIONVISTA_MAINTAINER="$(MAINTAINER)") $(CMAKE_OPTIONS) >/dev/null
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
 
 clean:
-	rm -rf build build-san build-headless build-fuzz
+	rm -rf build build-san build-headless build-fuzz build-package

@@ -19,18 +19,23 @@ constexpr int PinPitch = 3;        // the 8 pins are 1/72 inch apart
 // and as large as the project's PNG reader takes, so that no capture asks for more memory.
 constexpr int MaxWidth = 8192, MaxHeight = 8192;
 constexpr uint8_t Black = 0, White = 15; // palette indices of the PNG writer
+// 120 x 216 dots per inch in the PNG's unit, dots per metre, rounded.
+constexpr int DotsPerMetreAcross = 4724, DotsPerMetreDown = 8504;
 
 const char Usage[] =
     "usage: ionvista-escp2png CAPTURE OUT.png\n"
     "Renders a printer capture (what ionvista --printer PATH wrote) into a black-on-white PNG,\n"
-    "one pixel per dot at 120 x 216 dots per inch. It reads the 9-pin bit-image commands:\n"
+    "one pixel per dot at 120 x 216 dots per inch; the PNG records that resolution\n"
+    "(4724 x 8504 pixels per metre), so that a viewer shows the paper's proportions.\n"
+    "It reads the 9-pin bit-image commands:\n"
     "  ESC L nL nH  a bit image of nL + 256 nH columns, one byte of 8 pins per column\n"
     "  ESC 3 n      line spacing n/216 inch\n"
     "  ESC 2        line spacing 1/6 inch (the spacing at the start)\n"
     "  LF           feeds the paper by the line spacing and returns to the left edge\n"
     "Any other byte is reported once on standard error and skipped.\n"
     "The paper holds 8192 x 8192 dots; dots beyond it are reported and not drawn.\n"
-    "exit codes: 0 rendered, 1 unreadable capture or unwritable PNG, 2 bad arguments\n";
+    "exit codes: 0 rendered, 1 unreadable capture or unwritable PNG, 2 bad arguments\n"
+    "More in man ionvista-escp2png.\n";
 
 // A bit-image column with at least one pin: where the top pin struck and which pins did.
 struct Column {
@@ -184,7 +189,7 @@ int main(int argc, char **argv) {
   for (const std::string &note : out.notes)
     std::fprintf(stderr, "ionvista-escp2png: %s\n", note.c_str());
   const int w = std::max(out.width, 1), h = std::max(out.height, 1);
-  if (!WritePng(argv[2], Paint(out, w, h).data(), w, h)) {
+  if (!WritePng(argv[2], Paint(out, w, h).data(), w, h, DotsPerMetreAcross, DotsPerMetreDown)) {
     std::fprintf(stderr, "ionvista-escp2png: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -111,6 +111,8 @@ bool WatchedRectDrawn();
 extern const uint32_t Palette[16];
 // Writes the screen as an indexed PNG; false when the file cannot be written.
 bool WritePng(const std::string &path);
-bool WritePng(const std::string &path, const uint8_t *pixels, int w, int h);
+// With pixels per metre across and down (0: no resolution recorded), for a viewer's proportions.
+bool WritePng(const std::string &path, const uint8_t *pixels, int w, int h, int xPerMetre = 0,
+              int yPerMetre = 0);
 // Reads an indexed PNG back into palette indices.
 bool ReadPng(const std::string &path, std::vector<uint8_t> &pixels, int &w, int &h);

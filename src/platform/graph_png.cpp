@@ -25,7 +25,12 @@ void PackRow(const uint8_t *src, int w, std::vector<uint8_t> &row) {
   }
 }
 
-bool WriteIndexed(FILE *f, const uint8_t *pixels, int w, int h, std::vector<uint8_t> &row) {
+struct PerMetre {
+  int x, y;
+};
+
+bool WriteIndexed(FILE *f, const uint8_t *pixels, int w, int h, PerMetre resolution,
+                  std::vector<uint8_t> &row) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -39,6 +44,9 @@ bool WriteIndexed(FILE *f, const uint8_t *pixels, int w, int h, std::vector<uint
       palette[i] = {png_byte(Palette[i] >> 16), png_byte(Palette[i] >> 8), png_byte(Palette[i])};
     }
     png_set_PLTE(png, info, palette, 16);
+    if (resolution.x > 0 && resolution.y > 0)
+      png_set_pHYs(png, info, png_uint_32(resolution.x), png_uint_32(resolution.y),
+                   PNG_RESOLUTION_METER);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) {
       PackRow(pixels + size_t(y) * w, w, row);
@@ -80,12 +88,13 @@ bool ReadIndexed(FILE *f, std::vector<uint8_t> &data, std::vector<png_bytep> &ro
 
 } // namespace
 
-bool WritePng(const std::string &path, const uint8_t *pixels, int w, int h) {
+bool WritePng(const std::string &path, const uint8_t *pixels, int w, int h, int xPerMetre,
+              int yPerMetre) {
   if (!pixels || w <= 0 || h <= 0) return false;
   FILE *f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   std::vector<uint8_t> row((size_t(w) + 1) / 2);
-  bool ok = WriteIndexed(f, pixels, w, h, row);
+  bool ok = WriteIndexed(f, pixels, w, h, {xPerMetre, yPerMetre}, row);
   if (std::fclose(f) != 0) ok = false;
   if (!ok) std::remove(path.c_str());
   return ok;

@@ -31,8 +31,8 @@ struct MachineOptions {
   int fileFaultErrno = 0;
 };
 
-// Parses argv. Returns 0 to go on, 1 when --help was printed, 2 for a bad option (the
-// reason is in error).
+// Parses argv. Returns 0 to go on, 1 when --help or --version was printed, 2 for a bad
+// option (the reason is in error).
 int ParseOptions(int argc, char **argv, MachineOptions &opt, std::string &error);
 const char *UsageText();
 // The calendar time of a --start value; false when it is not "YYYY-MM-DD HH:MM:SS".

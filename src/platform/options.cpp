@@ -19,7 +19,7 @@ struct Option {
   const char *name;
   const char *value; // what follows the name in the usage text; null for a switch
   const char *help;  // its lines separated by '\n'
-  Setter set;        // null for --help
+  Setter set;        // null for --help and --version
 };
 
 // A number within lo..hi, or the reason it is not.
@@ -160,6 +160,7 @@ const Option kOptions[] = {
        o.fileFaultErrno = err;
        return true;
      }},
+    {"--version", nullptr, "the version of this build", nullptr},
     {"--help", nullptr, "this text", nullptr},
 };
 
@@ -227,7 +228,7 @@ int ParseOptions(int argc, char **argv, MachineOptions &opt, std::string &error)
       return 2;
     }
     if (!o->set) {
-      std::fputs(UsageText(), stdout);
+      std::fputs(arg == "--version" ? "ionvista " IONVISTA_VERSION "\n" : UsageText(), stdout);
       return 1;
     }
     if (o->value && !hasValue) {

@@ -272,4 +272,22 @@ TEST(Program, HeadlessRunFromAScriptFileEndsWithQuit) {
   EXPECT_EQ(RunCommand(IONVISTA_BINARY " --help", out), 0);
   EXPECT_NE(out.find("--sim-conversion-us"), std::string::npos);
 }
+
+// The version has one home, the project line of CMakeLists.txt.
+std::string ProjectVersion() {
+  std::ifstream in(IONVISTA_TEST_DATA "/../CMakeLists.txt");
+  const std::string key = "project(IonVista VERSION ";
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0)
+      return line.substr(key.size(), line.find(' ', key.size()) - key.size());
+  return "";
+}
+
+TEST(Program, VersionIsTheProjects) {
+  const std::string version = ProjectVersion();
+  ASSERT_FALSE(version.empty());
+  std::string out;
+  EXPECT_EQ(RunCommand(IONVISTA_BINARY " --version", out), 0);
+  EXPECT_EQ(out, "ionvista " + version + "\n");
+}
 } // namespace

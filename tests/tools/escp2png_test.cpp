@@ -1,5 +1,6 @@
 // ionvista-escp2png as a user runs it: captures in, black-on-white pictures and messages out.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -177,8 +178,39 @@ TEST(Escp2Png, BadArgumentsAndFilesEndWithOneLine) {
 TEST(Escp2Png, HelpSaysWhatItReads) {
   std::string out;
   EXPECT_EQ(RunTool("--help", out), 0);
-  for (const char *word : {"CAPTURE OUT.png", "ESC L", "ESC 3", "ESC 2", "LF", "120 x 216"})
+  for (const char *word : {"CAPTURE OUT.png", "ESC L", "ESC 3", "ESC 2", "LF", "120 x 216",
+                           "4724 x 8504 pixels per metre", "man ionvista-escp2png"})
     EXPECT_NE(out.find(word), std::string::npos) << word << " in\n" << out;
+}
+
+uint32_t BigEndian(const std::string &s, size_t at) {
+  return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+         uint32_t(uint8_t(s[at + 2])) << 8 | uint8_t(s[at + 3]);
+}
+
+// The data of the first chunk of that type before the image data; empty when none.
+std::string PngChunk(const std::string &png, const std::string &type) {
+  for (size_t at = 8; at + 8 <= png.size();) {
+    const size_t length = BigEndian(png, at);
+    const std::string found = png.substr(at + 4, 4);
+    if (found == type) return png.substr(at + 8, length);
+    if (found == "IDAT") break;
+    at += 12 + length;
+  }
+  return "";
+}
+
+// A viewer shows the printout in the proportions of the paper: 120 x 216 dots per inch.
+TEST(Escp2Png, ThePictureCarriesThePrintersResolution) {
+  const std::string dir = FreshDir("escp-phys");
+  WriteFileText(dir + "/capture.prn", Image("\x80\x01"));
+  std::string out;
+  ASSERT_EQ(RunTool(dir + "/capture.prn " + dir + "/out.png", out), 0) << out;
+  const std::string phys = PngChunk(ReadFileText(dir + "/out.png"), "pHYs");
+  ASSERT_EQ(phys.size(), 9u);
+  EXPECT_EQ(BigEndian(phys, 0), 4724u); // 120 / 0.0254
+  EXPECT_EQ(BigEndian(phys, 4), 8504u); // 216 / 0.0254
+  EXPECT_EQ(phys[8], 1) << "the unit is the metre";
 }
 
 // A screen with a bar of each colour, printed into a capture and rendered back.
