@@ -1,0 +1,118 @@
+// The ppdev backend through the real program, with a library in the kernel driver's place for
+// one device path: the same measurement as the simulated board's, the ways a real port
+// refuses or fails, and the port check.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <utility>
+#include <vector>
+
+#include "platform/graph.h"
+#include "support/support.h"
+
+namespace {
+
+const std::string kDevice = "/dev/ionvista-test-port";
+const std::string kStart = "--start \"2026-12-30 10:00:00\"";
+
+struct Ran {
+  int code;
+  std::string output;
+};
+
+// The program in dir with the library preloaded; env sets its variables.
+Ran RunIonVista(const std::string &dir, const std::string &env, const std::string &args) {
+  const std::string command = "cd " + dir + " && timeout 300 env " + env +
+                              " LD_PRELOAD=" IONVISTA_PRELOAD " " IONVISTA_BINARY " " + args +
+                              " 2>&1";
+  Ran ran{-1, ""};
+  FILE *p = popen(command.c_str(), "r");
+  if (!p) return ran;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) ran.output += buf;
+  int status = pclose(p);
+  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+// A headless run on a key script, in a fresh directory with the settings file ini; the
+// directory.
+std::string RunHeadless(const std::string &name, const std::string &ini, const std::string &keys,
+                        const std::string &port, const std::string &env, int expectedCode) {
+  const std::string dir = FreshDir(name);
+  WriteFileText(dir + "/ionvista.ini", ini);
+  WriteFileText(dir + "/keys", keys);
+  Ran ran = RunIonVista(
+      dir, "IONVISTA_FAKE_PORT=" + kDevice + " IONVISTA_FAKE_PORT_RECORD=" + dir + "/record " + env,
+      "--headless --keys keys --settings-dir . --snap-dir . --log log " + kStart +
+          " --max-seconds 200000 --port " + port);
+  EXPECT_EQ(ran.code, expectedCode) << name << ": " << ran.output;
+  EXPECT_EQ(ran.output, "") << name;
+  return dir;
+}
+
+// Lines with their repeat counts ("PPRSTATUS 0x07 x12"), runs of equal lines joined.
+using Runs = std::vector<std::pair<std::string, long>>;
+
+void Add(Runs &runs, const std::string &line, long count) {
+  if (!runs.empty() && runs.back().first == line)
+    runs.back().second += count;
+  else
+    runs.emplace_back(line, count);
+}
+
+std::pair<std::string, long> SplitCount(const std::string &line) {
+  size_t x = line.rfind(" x");
+  if (x == std::string::npos) return {line, 1};
+  return {line.substr(0, x), std::atol(line.c_str() + x + 2)};
+}
+
+Runs RecordRuns(const std::string &text) {
+  Runs runs;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    auto [call, count] = SplitCount(line);
+    Add(runs, call, count);
+  }
+  return runs;
+}
+
+// The driver calls the port accesses of a log ask for, between the open and the close.
+Runs CallsOfTheLog(const std::string &log) {
+  Runs runs = {{"open " + kDevice, 1}, {"PPCLAIM", 1}};
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    auto [event, count] = SplitCount(line.substr(line.find(' ') + 1));
+    if (event.starts_with("out 0x378 ")) Add(runs, "PPWDATA " + event.substr(10), count);
+    if (event.starts_with("out 0x37a ")) Add(runs, "PPWCONTROL " + event.substr(10), count);
+    if (event.starts_with("in 0x379 ")) Add(runs, "PPRSTATUS " + event.substr(9), count);
+  }
+  Add(runs, "PPRELEASE", 1);
+  Add(runs, "close", 1);
+  return runs;
+}
+
+// The settings question: Yes; the board: Yes; "Curve", Start and the scans; the cursor view
+// back to the panel; Save: the save options as they are, the typed name PANEL.
+const std::string kMeasure = "Enter Enter Right Right Right Enter Enter wait 100000000 Right "
+                             "Enter Right Right Right Right Enter Esc Enter Del \"PANEL\" Enter";
+
+TEST(Ppdev, AMeasurementThroughTheDriverIsTheSimulatedBoardsOwn) {
+  const std::string ini = SettingsText({{29, "2"}}); // two scans
+  const std::string sim = RunHeadless("sim", ini, kMeasure, "sim", "", 3);
+  const std::string dev = RunHeadless("ppdev", ini, kMeasure, "ppdev:" + kDevice, "", 3);
+  const std::string log = ReadFileText(dev + "/log");
+  EXPECT_GT(log.size(), 100'000u);
+  EXPECT_TRUE(log == ReadFileText(sim + "/log")) << "the port logs differ";
+  const std::string saved = ReadFileText(dev + "/PANEL.dat");
+  ASSERT_EQ(CrLfLines(saved).size(), 376u);
+  EXPECT_TRUE(saved == ReadFileText(sim + "/PANEL.dat")) << "the saved files differ";
+  // The driver saw every access of the log, claimed before the first and released at the end.
+  EXPECT_TRUE(RecordRuns(ReadFileText(dev + "/record")) == CallsOfTheLog(log));
+}
+
+} // namespace
