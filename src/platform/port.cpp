@@ -39,7 +39,9 @@ void OpenPpdev(const std::string &device) {
     return;
   }
   if (ioctl(ppdevFd, PPCLAIM) < 0) {
-    unavailable = "cannot claim " + device + ": " + std::strerror(errno);
+    int err = errno;
+    unavailable = "cannot claim " + device + ": " + std::strerror(err);
+    if (err == EBUSY) unavailable += " - another program holds the port";
     close(ppdevFd);
     ppdevFd = -1;
     return;

@@ -115,4 +115,37 @@ TEST(Ppdev, AMeasurementThroughTheDriverIsTheSimulatedBoardsOwn) {
   EXPECT_TRUE(RecordRuns(ReadFileText(dev + "/record")) == CallsOfTheLog(log));
 }
 
+// The no-board window of a port the driver refuses, cut from the screen snap.
+::testing::AssertionResult NoBoardWindowMatches(const std::string &snap, const std::string &name) {
+  std::vector<uint8_t> screen;
+  int w = 0, h = 0;
+  if (!ReadPng(snap, screen, w, h) || w != 640) return ::testing::AssertionFailure() << snap;
+  constexpr int Left = 110, Top = 150, Width = 426, Height = 106;
+  std::vector<uint8_t> window;
+  for (int y = Top; y < Top + Height; y++)
+    window.insert(window.end(), screen.begin() + y * w + Left,
+                  screen.begin() + y * w + Left + Width);
+  return ImageMatches(window.data(), Width, Height, "ppdev", name);
+}
+
+// The operator says the board is there, the driver refuses: the window says why and what to
+// do, the program goes on in the demonstration mode and ends by QUIT.
+TEST(Ppdev, ARefusedPortSaysWhyInTheNoBoardWindow) {
+  struct Case {
+    const char *mode, *record;
+  } cases[] = {
+      {"open-eacces", "open /dev/ionvista-test-port EACCES\n"},
+      {"claim-ebusy", "open /dev/ionvista-test-port\nPPCLAIM EBUSY\nclose\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    // The settings question, the board question: Yes; the window; QUIT.
+    const std::string dir =
+        RunHeadless(c.mode, "", "Enter Enter snap refused Enter Left Enter", "ppdev:" + kDevice,
+                    std::string("IONVISTA_FAKE_PORT_MODE=") + c.mode, 0);
+    EXPECT_EQ(ReadFileText(dir + "/record"), c.record);
+    EXPECT_TRUE(NoBoardWindowMatches(dir + "/refused.png", c.mode));
+  }
+}
+
 } // namespace
