@@ -148,4 +148,43 @@ TEST(Ppdev, ARefusedPortSaysWhyInTheNoBoardWindow) {
   }
 }
 
+// The driver fails every call with EIO from the first conversion of point 201 on: the scan
+// goes as on a board stuck busy from there. The warning comes, Backspace stops the scan, what
+// was measured is saved, and the program ends by QUIT.
+TEST(Ppdev, AnIoErrorInAScanEndsItAsADyingBoard) {
+  const std::string ini = SettingsText({{24, "16"}}); // sub-scans per point
+  const std::string failingConversion = std::to_string(200 * 16 + 1);
+  const std::string keys =
+      // The settings: Yes; the board: Yes; "Curve", Start.
+      "Enter Enter Right Right Right Enter Enter "
+      // The warning answered and the screen kept; Backspace while the board is read again.
+      "wait 1000000 snap warning Enter Bksp "
+      // The cursor view back to the panel, "Up menu".
+      "Enter Left Enter "
+      // FILE, "Save as...": the save options as they are, the typed name DYING.
+      "Left Left Left Enter Down Down Enter Esc Enter Del \"DYING\" Enter "
+      // QUIT.
+      "Right Right Right Right Right Enter";
+  const std::string stuck =
+      RunHeadless("stuck", ini, keys,
+                  "sim --sim-conversion-us 5 --sim-fault stuck-busy:" + failingConversion, "", 0);
+  const std::string dev = RunHeadless(
+      "eio", ini, keys, "ppdev:" + kDevice,
+      "IONVISTA_FAKE_PORT_CONVERSION=5 IONVISTA_FAKE_PORT_MODE=eio:" + failingConversion, 0);
+  const std::string saved = ReadFileText(dev + "/DYING.dat");
+  EXPECT_EQ(CrLfLines(saved).size(), 200u);
+  EXPECT_TRUE(saved == ReadFileText(stuck + "/DYING.dat")) << "the saved files differ";
+  for (const char *snap : {"/warning.png", "/final.png"})
+    EXPECT_TRUE(ReadFileText(dev + snap) == ReadFileText(stuck + snap)) << snap;
+  const Runs record = RecordRuns(ReadFileText(dev + "/record"));
+  ASSERT_GE(record.size(), 3u);
+  EXPECT_EQ(record.front().first, "open " + kDevice);
+  EXPECT_EQ(record.back().first, "close");
+  EXPECT_EQ(record[record.size() - 2].first, "PPRELEASE EIO");
+  long failedReads = 0;
+  for (const auto &[call, count] : record)
+    if (call == "PPRSTATUS EIO") failedReads += count;
+  EXPECT_GT(failedReads, 0);
+}
+
 } // namespace
