@@ -35,13 +35,17 @@ PortCheckResult CheckPort(const std::string &device) {
     return Unusable(why);
   }
   std::printf("Opened and claimed: yes.\n");
-  PrintStatus("before the reset", PortIn(PortStatus));
+  uint8_t before = PortIn(PortStatus);
+  if (PortFailed(why)) return Unusable(why);
+  PrintStatus("before the reset", before);
   // The reset the program sends before a measurement: the DAC to the first code.
   InitADC(false);
+  if (PortFailed(why)) return Unusable(why);
   std::printf("Reset sent: the DAC set to code 0.\n");
   Conversion c = Convert([] { return false; });
-  PrintStatus("after the conversion", PortIn(PortStatus));
+  uint8_t after = PortIn(PortStatus);
   if (PortFailed(why)) return Unusable(why);
+  PrintStatus("after the conversion", after);
   if (c.end == ConversionEnd::Done) {
     std::printf("Conversion: finished after %" PRId64 " us, code %d.\n", c.waitedUs, c.code);
     std::printf("A board answered.\n");

@@ -112,7 +112,8 @@ int OpenPort(int flags) {
   port.fd = Real<OpenFn>("open")("/dev/null", O_RDWR | (flags & O_CLOEXEC));
   if (port.fd < 0) return Fail("open " + port.path, errno);
   port.claimed = false;
-  SimBoardReset(port.conversionUs, BoardFault());
+  // No board: nothing answers from the open on, before any conversion too.
+  SimBoardReset(port.conversionUs, BoardFault(), 0);
   Record("open " + port.path);
   return port.fd;
 }

@@ -187,4 +187,80 @@ TEST(Ppdev, AnIoErrorInAScanEndsItAsADyingBoard) {
   EXPECT_GT(failedReads, 0);
 }
 
+// The port check through the driver's stand-in, without a display: what it prints and its
+// exit code for a board, for a port with nothing on it, and for each way a port fails. The
+// board's conversion time, taken on the real clock, stands as N.
+TEST(CheckPort, SaysWhatItFoundAndExitsByIt) {
+  const std::string sound = "Opened and claimed: yes.\n"
+                            "Status before the reset: 0x87 (bit 7, conversion done: 1; bits 3-6, "
+                            "a nibble: 0; bits 0-2: 7)\n"
+                            "Reset sent: the DAC set to code 0.\n"
+                            "Status after the conversion: 0xc7 (bit 7, conversion done: 1; bits "
+                            "3-6, a nibble: 8; bits 0-2: 7)\n"
+                            "Conversion: finished after N us, code 200.\n"
+                            "A board answered.\n";
+  struct Case {
+    const char *what, *env, *args;
+    int code;
+    std::string output;
+  } cases[] = {
+      {"a board", "", "--check-port /dev/ionvista-test-port", 0,
+       "Device: /dev/ionvista-test-port\n" + sound},
+      {"the default device", "IONVISTA_FAKE_PORT=/dev/parport0", "--check-port", 0,
+       "Device: /dev/parport0\n" + sound},
+      {"nothing on the port", "IONVISTA_FAKE_PORT_MODE=no-answer",
+       "--check-port=/dev/ionvista-test-port", 1,
+       "Device: /dev/ionvista-test-port\n"
+       "Opened and claimed: yes.\n"
+       "Status before the reset: 0x7f (bit 7, conversion done: 0; bits 3-6, a nibble: 15; bits "
+       "0-2: 7)\n"
+       "Reset sent: the DAC set to code 0.\n"
+       "Status after the conversion: 0x7f (bit 7, conversion done: 0; bits 3-6, a nibble: 15; "
+       "bits 0-2: 7)\n"
+       "Conversion: not finished after N us (bit 7 never rose).\n"
+       "The port works, but no board answers: is it connected and switched on?\n"},
+      {"open refused", "IONVISTA_FAKE_PORT_MODE=open-eacces",
+       "--check-port /dev/ionvista-test-port", 2,
+       "Device: /dev/ionvista-test-port\n"
+       "Opened and claimed: no.\n"
+       "The port cannot be used: cannot open /dev/ionvista-test-port: Permission denied - add "
+       "the user to the lp group.\n"},
+      {"claim refused", "IONVISTA_FAKE_PORT_MODE=claim-ebusy",
+       "--check-port /dev/ionvista-test-port", 2,
+       "Device: /dev/ionvista-test-port\n"
+       "Opened and claimed: no.\n"
+       "The port cannot be used: cannot claim /dev/ionvista-test-port: Device or resource busy - "
+       "another program holds the port.\n"},
+      {"EIO in the conversion", "IONVISTA_FAKE_PORT_MODE=eio:1",
+       "--check-port /dev/ionvista-test-port", 2,
+       "Device: /dev/ionvista-test-port\n"
+       "Opened and claimed: yes.\n"
+       "Status before the reset: 0x87 (bit 7, conversion done: 1; bits 3-6, a nibble: 0; bits "
+       "0-2: 7)\n"
+       "Reset sent: the DAC set to code 0.\n"
+       "The port cannot be used: PPRSTATUS on /dev/ionvista-test-port: Input/output error.\n"},
+  };
+  const std::string dir = FreshDir("check");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Ran ran = RunIonVista(dir,
+                          std::string("-u DISPLAY -u WAYLAND_DISPLAY IONVISTA_FAKE_PORT=") +
+                              kDevice + " " + c.env,
+                          c.args);
+    EXPECT_EQ(ran.code, c.code) << ran.output;
+    std::string output = ran.output;
+    const std::string mark = "finished after ";
+    size_t n = output.find(mark);
+    if (n != std::string::npos) {
+      n += mark.size();
+      size_t digits = output.find_first_not_of("0123456789", n);
+      const long us = std::atol(output.c_str() + n);
+      // A board's conversion takes its 100 us; the wait for none gives up after 1 s.
+      EXPECT_GE(us, c.code == 0 ? 99 : 1'000'000);
+      output.replace(n, digits - n, "N");
+    }
+    EXPECT_EQ(output, c.output);
+  }
+}
+
 } // namespace
