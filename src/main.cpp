@@ -1,7 +1,8 @@
 // IonVista: parses the machine's options, opens the window or the headless runner, and
-// runs the program until it halts.
+// runs the program until it halts; or checks the board's port and says what it found.
 #include <cstdio>
 
+#include "board/port_check.h"
 #include "platform/machine.h"
 #include "shell/startup.h"
 #if IONVISTA_WINDOW
@@ -15,6 +16,7 @@ int main(int argc, char **argv) {
   case 1: return 0;
   case 2: std::fprintf(stderr, "ionvista: %s\n", error.c_str()); return 2;
   }
+  if (!opt.checkPort.empty()) return CheckPort(opt.checkPort);
 #if IONVISTA_WINDOW
   const WindowFactory window = MakeSdlBackend;
 #else

@@ -43,10 +43,12 @@ Conversion Convert(const std::function<bool()> &stop) {
   PortOut(PortControl, 8);
   int64_t started = ClockMicros();
   for (;;) {
-    if (stop()) return {ConversionEnd::Stopped, 0};
+    if (stop()) return {ConversionEnd::Stopped, 0, ClockMicros() - started};
     if (PortIn(PortStatus) >= 0x87) break;
-    if (ClockMicros() - started >= ConversionTimeoutUs) return {ConversionEnd::Failed, 0};
+    if (ClockMicros() - started >= ConversionTimeoutUs)
+      return {ConversionEnd::Failed, 0, ClockMicros() - started};
   }
+  int64_t waited = ClockMicros() - started;
   uint8_t high = PortIn(PortStatus);
   BusyDelay(1);
   PortOut(PortControl, 0x0F);
@@ -57,9 +59,9 @@ Conversion Convert(const std::function<bool()> &stop) {
   BusyDelay(1);
   uint8_t low = PortIn(PortStatus);
   if (!BoardAnswer(high) || !BoardAnswer(middle) || !BoardAnswer(low))
-    return {ConversionEnd::Failed, 0};
+    return {ConversionEnd::Failed, 0, waited};
   int hi = StatusNibble(high) * 32;
   int mid = StatusNibble(middle) * 2;
   int lo = static_cast<uint16_t>(StatusNibble(low)) >> 3;
-  return {ConversionEnd::Done, hi + mid + lo};
+  return {ConversionEnd::Done, hi + mid + lo, waited};
 }

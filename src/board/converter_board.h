@@ -26,7 +26,8 @@ void InitADC(bool inverted);
 enum class ConversionEnd { Done, Failed, Stopped };
 struct Conversion {
   ConversionEnd end;
-  int code; // the 12-bit reading when Done, else 0
+  int code;             // the 12-bit reading when Done, else 0
+  int64_t waitedUs = 0; // clock time from the start strobe to the status's done bit
 };
 // One conversion: Failed when the board does not finish within ConversionTimeoutUs or a
 // status byte is not one the board gives; Stopped when stop says so while the board

@@ -29,6 +29,7 @@ struct MachineOptions {
   std::string fileFaultOp;
   long fileFaultNth = 0;
   int fileFaultErrno = 0;
+  std::string checkPort; // the device --check-port checks; empty = no check, the program
 };
 
 // Parses argv. Returns 0 to go on, 1 when --help or --version was printed, 2 for a bad

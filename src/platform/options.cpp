@@ -7,6 +7,7 @@
 
 #include "platform/file_faults.h"
 #include "platform/machine.h"
+#include "platform/port.h"
 #include "platform/runtime.h"
 #include "platform/sim_board.h"
 
@@ -17,7 +18,8 @@ using Setter = bool (*)(const std::string &value, MachineOptions &opt, std::stri
 
 struct Option {
   const char *name;
-  const char *value; // what follows the name in the usage text; null for a switch
+  const char *value; // what follows the name in the usage text; null for a switch; in
+                     // brackets when it may be left out
   const char *help;  // its lines separated by '\n'
   Setter set;        // null for --help and --version
 };
@@ -161,6 +163,13 @@ const Option kOptions[] = {
        return true;
      }},
     {"--version", nullptr, "the version of this build", nullptr},
+    {"--check-port", "[DEVICE]",
+     "no window: checks the board on the ppdev DEVICE\n(default /dev/parport0) and says what "
+     "it found;\nexit code 0 a board answered, 1 no board answers,\n2 the port cannot be used",
+     [](const std::string &v, MachineOptions &o, std::string &) {
+       o.checkPort = v.empty() ? DefaultPortDevice : v;
+       return true;
+     }},
     {"--help", nullptr, "this text", nullptr},
 };
 
@@ -231,6 +240,8 @@ int ParseOptions(int argc, char **argv, MachineOptions &opt, std::string &error)
       std::fputs(arg == "--version" ? "ionvista " IONVISTA_VERSION "\n" : UsageText(), stdout);
       return 1;
     }
+    bool optional = o->value && o->value[0] == '[';
+    if (optional && !hasValue && (k + 1 >= argc || argv[k + 1][0] == '-')) hasValue = true;
     if (o->value && !hasValue) {
       if (k + 1 >= argc) {
         error = arg + " needs a value";

@@ -19,7 +19,9 @@ enum class PortKind { None, Sim, Ppdev };
 
 PortKind kind = PortKind::None;
 int ppdevFd = -1;
+std::string ppdevDevice;
 std::string unavailable = "no board: --port none";
+std::string accessFailure; // the first failed access since the port was opened
 
 std::string Hex(unsigned value, int digits) {
   char text[8];
@@ -28,6 +30,7 @@ std::string Hex(unsigned value, int digits) {
 }
 
 void OpenPpdev(const std::string &device) {
+  ppdevDevice = device;
   ppdevFd = open(device.c_str(), O_RDWR | O_CLOEXEC);
   if (ppdevFd < 0) {
     int err = errno;
@@ -36,7 +39,9 @@ void OpenPpdev(const std::string &device) {
     return;
   }
   if (ioctl(ppdevFd, PPCLAIM) < 0) {
-    unavailable = "cannot claim " + device + ": " + std::strerror(errno);
+    int err = errno;
+    unavailable = "cannot claim " + device + ": " + std::strerror(err);
+    if (err == EBUSY) unavailable += " - another program holds the port";
     close(ppdevFd);
     ppdevFd = -1;
     return;
@@ -44,18 +49,25 @@ void OpenPpdev(const std::string &device) {
   unavailable.clear();
 }
 
+void NoteFailure(const char *request) {
+  if (accessFailure.empty())
+    accessFailure = std::string(request) + " on " + ppdevDevice + ": " + std::strerror(errno);
+}
+
 void PpdevOut(uint16_t port, uint8_t value) {
   if (ppdevFd < 0) return;
   unsigned char byte = value;
-  if (port == PortData) ioctl(ppdevFd, PPWDATA, &byte);
-  if (port == PortControl) ioctl(ppdevFd, PPWCONTROL, &byte);
+  if (port == PortData && ioctl(ppdevFd, PPWDATA, &byte) < 0) NoteFailure("PPWDATA");
+  if (port == PortControl && ioctl(ppdevFd, PPWCONTROL, &byte) < 0) NoteFailure("PPWCONTROL");
 }
 
 // A failed read looks like a board that never finishes a conversion.
 uint8_t PpdevIn(uint16_t port) {
   unsigned char byte = PortUnattached;
-  if (ppdevFd >= 0 && port == PortStatus && ioctl(ppdevFd, PPRSTATUS, &byte) < 0)
+  if (ppdevFd >= 0 && port == PortStatus && ioctl(ppdevFd, PPRSTATUS, &byte) < 0) {
+    NoteFailure("PPRSTATUS");
     byte = PortUnattached;
+  }
   return byte;
 }
 
@@ -80,7 +92,7 @@ bool OpenPort(const std::string &choice, int simConversionUs, std::string &error
     SimBoardReset(simConversionUs, fault, simFaultFrom);
   } else if (ppdev) {
     kind = PortKind::Ppdev;
-    OpenPpdev(choice == "ppdev" ? "/dev/parport0" : choice.substr(6));
+    OpenPpdev(choice == "ppdev" ? DefaultPortDevice : choice.substr(6));
   }
   return true;
 }
@@ -93,11 +105,17 @@ void ClosePort() {
   }
   kind = PortKind::None;
   unavailable = "no board: --port none";
+  accessFailure.clear();
 }
 
 bool PortAvailable(std::string &why) {
   why = unavailable;
   return unavailable.empty();
+}
+
+bool PortFailed(std::string &why) {
+  why = accessFailure;
+  return !accessFailure.empty();
 }
 
 void PortOut(uint16_t port, uint8_t value) {

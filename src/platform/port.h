@@ -12,6 +12,9 @@ constexpr uint16_t PortControl = 0x37A; // written: the latch and conversion str
 // which the port inverts, reads low, so that a conversion never seems done.
 constexpr uint8_t PortUnattached = 0x7F;
 
+// The device of a plain "ppdev" choice.
+constexpr const char *DefaultPortDevice = "/dev/parport0";
+
 void PortOut(uint16_t port, uint8_t value);
 uint8_t PortIn(uint16_t port);
 // A busy wait of ms milliseconds that never yields and never oversleeps by more than a
@@ -19,6 +22,9 @@ uint8_t PortIn(uint16_t port);
 void BusyDelay(int ms);
 // Whether the chosen backend reaches a board; when not, why (for the operator).
 bool PortAvailable(std::string &why);
+// Whether an access to the opened port failed since it was opened; the first failure in why.
+// A failed read reads PortUnattached, a failed write reaches nothing.
+bool PortFailed(std::string &why);
 
 // choice: "none", "sim" or "ppdev[:DEVICE]". A ppdev device that cannot be opened is not an
 // error here: PortAvailable then says why. false only for a choice that names no backend or

@@ -92,6 +92,7 @@ void SimBoardReset(int conversionUs, SimFault fault, long faultFrom) {
   board.conversionUs = conversionUs;
   board.fault = fault;
   board.faultFrom = faultFrom;
+  board.failed = fault != SimFault::None && faultFrom < 1;
 }
 
 void SimBoardWriteData(uint8_t value) {

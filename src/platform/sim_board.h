@@ -31,7 +31,7 @@ long SimBoardConversions();
 void SimBoardWatch(std::function<void(long conversion)> watcher);
 
 // A fresh board: DAC 0, no conversion under way; it fails as fault from its conversion
-// number faultFrom on (1 = the first) and stays failed.
+// number faultFrom on (1 = the first; 0 = already from the reset) and stays failed.
 void SimBoardReset(int conversionUs, SimFault fault = SimFault::None, long faultFrom = 1);
 void SimBoardWriteData(uint8_t value);
 void SimBoardWriteControl(uint8_t value);

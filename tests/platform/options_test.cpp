@@ -150,4 +150,28 @@ TEST(Options, FaultSwitchesTakeTheirNamesAndRefuseOthers) {
   }
 }
 
+// The port check's device may be left out: the default one, also before another option.
+TEST(Options, CheckPortTakesADeviceOrTheDefault) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string device;
+  } cases[] = {
+      {{"--check-port"}, "/dev/parport0"},
+      {{"--check-port", "/dev/parport1"}, "/dev/parport1"},
+      {{"--check-port=/dev/parport2"}, "/dev/parport2"},
+      {{"--check-port", "--port", "sim"}, "/dev/parport0"},
+      {{"--port", "sim"}, ""},
+  };
+  for (Case &c : cases) {
+    std::vector<std::string> args = {"ionvista"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    MachineOptions opt;
+    std::string error;
+    EXPECT_EQ(ParseOptions(int(argv.size()), argv.data(), opt, error), 0) << error;
+    EXPECT_EQ(opt.checkPort, c.device) << args.back();
+  }
+}
+
 } // namespace

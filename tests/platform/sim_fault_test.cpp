@@ -76,6 +76,24 @@ TEST_F(SimFaultTest, EachFaultStartsAtItsConversionAndStays) {
   }
 }
 
+// A board failed from the reset on gives its failure before any conversion starts; from
+// conversion 1 on it answers as a sound board until that start.
+TEST_F(SimFaultTest, ABoardFailedFromTheResetNeverAnswers) {
+  struct Case {
+    SimFault fault;
+    long from;
+    int status; // before any conversion
+  } cases[] = {{SimFault::NoAnswer, 0, PortUnattached},
+               {SimFault::StuckBusy, 0, 0x07},
+               {SimFault::NoAnswer, 1, 0x87}};
+  StartMachine("");
+  for (const Case &c : cases) {
+    SimBoardReset(100, c.fault, c.from);
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(SimBoardStatus(), c.status);
+  }
+}
+
 TEST_F(SimFaultTest, AStuckConversionNeverCompletes) {
   StartFailing("stuck-busy", 1);
   StartConversion();
