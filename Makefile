@@ -2,7 +2,7 @@
 # installed when neither is there (a gnuplot with a display serves the tests as well).
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-data hershey-fonts-data \
             googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy python3-scipy \
-            gnuplot-nox,gnuplot-qt,gnuplot-x11 clang libclang-rt-dev \
+            gnuplot-nox,gnuplot-qt,gnuplot-x11 clang libclang-rt-dev clang-format \
             dpkg-dev desktop-file-utils groff-base man-db
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -13,7 +13,7 @@ WERROR ?= OFF
 CMAKE_OPTIONS := -DIONVISTA_WERROR=$(WERROR)
 
 .PHONY: all deps configure build build-program build-san build-headless run test bench monkey model \
-        fuzz install package clean
+        fuzz install package clean format-check
 
 all: build
 
@@ -48,6 +48,10 @@ build-headless: deps
 	cmake -S . -B build-headless -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIONVISTA_WINDOW=OFF \
 	  $(CMAKE_OPTIONS) >/dev/null
 	cmake --build build-headless -j $(JOBS)
+
+# Every tracked C++ file as the repository's .clang-format lays it out; lists what differs.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 run: build-program
 	./build/ionvista
