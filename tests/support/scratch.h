@@ -60,7 +60,7 @@ inline void CheckWatchedTemp() {
   std::filesystem::remove_all(w.path, error);
   if (count == 0) return;
   std::fflush(stdout);
-  std::fprintf(stderr, "%d left in the temporary directory %s:\n%s", count, w.path.c_str(),
+  std::fprintf(stderr, "%d entries left in the temporary directory %s:\n%s", count, w.path.c_str(),
                left.c_str());
   std::fflush(stderr);
   ::_exit(1);
