@@ -6,7 +6,7 @@ PROGRAM_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-dat
 # and what the tests, benchmarks and fuzzers need besides.
 PACKAGES := $(PROGRAM_PACKAGES) \
             googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy python3-scipy \
-            gnuplot-nox,gnuplot-qt,gnuplot-x11 clang libclang-rt-dev \
+            gnuplot-nox,gnuplot-qt,gnuplot-x11 clang libclang-rt-dev clang-format \
             desktop-file-utils groff-base man-db lintian
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -17,7 +17,7 @@ WERROR ?= OFF
 CMAKE_OPTIONS := -DIONVISTA_WERROR=$(WERROR)
 
 .PHONY: all deps package-deps configure build build-program build-san build-headless run test bench monkey model \
-        fuzz install package clean
+        fuzz install package clean format-check
 
 all: build
 
@@ -60,6 +60,10 @@ build-headless: deps
 	cmake -S . -B build-headless -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIONVISTA_WINDOW=OFF \
 	  $(CMAKE_OPTIONS) >/dev/null
 	cmake --build build-headless -j $(JOBS)
+
+# Every tracked C++ file as the repository's .clang-format lays it out; lists what differs.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 run: build-program
 	./build/ionvista

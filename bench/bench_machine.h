@@ -18,8 +18,10 @@
 #include "tests/support/scratch.h"
 
 // The benchmarks' own directory for settings, printer and files, removed at exit; empty when
-// none can be made.
+// none can be made. The temporary directory is watched from then on: a run that leaves
+// anything else in it fails.
 inline const std::string &BenchDir() {
+  [[maybe_unused]] static const bool watched = WatchTempDir();
   static const ScratchDir dir("ionvista-bench");
   return dir.path;
 }

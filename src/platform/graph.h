@@ -14,8 +14,19 @@ enum { SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4 };
 enum { NormWidth = 1, ThickWidth = 3 };
 // Fill patterns 0..11, 12 user-defined.
 enum {
-  EmptyFill = 0, SolidFill, LineFill, LtSlashFill, SlashFill, BkSlashFill, LtBkSlashFill,
-  HatchFill, XHatchFill, InterleaveFill, WideDotFill, CloseDotFill, UserFill
+  EmptyFill = 0,
+  SolidFill,
+  LineFill,
+  LtSlashFill,
+  SlashFill,
+  BkSlashFill,
+  LtBkSlashFill,
+  HatchFill,
+  XHatchFill,
+  InterleaveFill,
+  WideDotFill,
+  CloseDotFill,
+  UserFill
 };
 // Text.
 enum { DefaultFont = 0, ScriptFont = 7 };
@@ -23,10 +34,21 @@ enum { HorizDir = 0, VertDir = 1 };
 enum { LeftText = 0, CenterText = 1, RightText = 2 };
 enum { BottomText = 0, TopText = 2 };
 
-struct ViewPortType { int x1, y1, x2, y2; bool Clip; };
-struct FillSettingsType { int Pattern, Color; };
-struct LineSettingsType { int LineStyle; unsigned Pattern; int Thickness; };
-struct TextSettingsType { int Font, Direction, CharSize, Horiz, Vert; };
+struct ViewPortType {
+  int x1, y1, x2, y2;
+  bool Clip;
+};
+struct FillSettingsType {
+  int Pattern, Color;
+};
+struct LineSettingsType {
+  int LineStyle;
+  unsigned Pattern;
+  int Thickness;
+};
+struct TextSettingsType {
+  int Font, Direction, CharSize, Horiz, Vert;
+};
 
 // A captured screen rectangle: width and height in the first four bytes, then its pixels.
 using Image = std::vector<uint8_t>;
@@ -53,7 +75,7 @@ void GetLineSettings(LineSettingsType &ls);
 void SetWriteMode(int mode); // CopyPut or XORPut
 int GetWriteMode();
 
-void PutPixel(int x, int y, int c); // ignores the write mode
+void PutPixel(int x, int y, int c);                       // ignores the write mode
 void PutPixels(const int *x, const int *y, int n, int c); // each (x[k], y[k]) as PutPixel
 int GetPixel(int x, int y);
 void Line(int x1, int y1, int x2, int y2);

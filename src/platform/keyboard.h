@@ -22,6 +22,19 @@ bool KeyBufferEmpty();
 
 // Extended key codes (after the 0).
 enum : uint8_t {
-  kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-  kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kCtrlLeft = 115, kCtrlRight = 116, kAltEq = 131
+  kF1 = 59,
+  kF10 = 68,
+  kHome = 71,
+  kUp = 72,
+  kPgUp = 73,
+  kLeft = 75,
+  kRight = 77,
+  kEnd = 79,
+  kDown = 80,
+  kPgDn = 81,
+  kIns = 82,
+  kDel = 83,
+  kCtrlLeft = 115,
+  kCtrlRight = 116,
+  kAltEq = 131
 };

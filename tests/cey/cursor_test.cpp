@@ -57,13 +57,20 @@ TEST_F(Cursor, ArrowsMoveAndUpDownChangeTheStep) {
     const char *key;
     int wantQ, wantVelocity;
     bool wantResult, wantRedraw;
+    int wantColumn; // (wantQ - 1) * 0.004 V of the 1.5 V across the plot's 569 columns
   } cases[] = {
-      {375, 1, "Right", 376, 1, true, false}, {326, 50, "Right", 376, 50, true, false},
-      {3, 1, "Left", 2, 1, true, false},      {100, 10, "Left", 90, 10, true, false},
-      {50, 50, "Up", 50, 1, true, false},     {50, 7, "Up", 50, 8, true, false},
-      {50, 1, "Down", 50, 50, true, false},   {50, 8, "Down", 50, 7, true, false},
-      {0, 1, "Right", 189, 1, true, false}, // pulled to the middle, 188.5 -> 188, first
-      {50, 1, "F5", 50, 1, false, true},      {50, 1, "End", 50, 1, false, true},
+      {375, 1, "Right", 376, 1, true, false, 569},
+      {326, 50, "Right", 376, 50, true, false, 569},
+      {3, 1, "Left", 2, 1, true, false, 2},
+      {100, 10, "Left", 90, 10, true, false, 135},
+      {50, 50, "Up", 50, 1, true, false, 74},
+      {50, 7, "Up", 50, 8, true, false, 74},
+      {50, 1, "Down", 50, 50, true, false, 74},
+      {50, 8, "Down", 50, 7, true, false, 74},
+      // pulled to the middle, 188.5 -> 188, first
+      {0, 1, "Right", 189, 1, true, false, 285},
+      {50, 1, "F5", 50, 1, false, true, 0},
+      {50, 1, "End", 50, 1, false, true, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "q " << c.q << " step " << c.velocity << " " << c.key);
@@ -80,8 +87,8 @@ TEST_F(Cursor, ArrowsMoveAndUpDownChangeTheStep) {
       EXPECT_EQ(Pixels(), before); // nothing is left for the redraw to find
       continue;
     }
-    EXPECT_EQ(st.PicCoord.x, PlotColumn(cs, c.wantQ));
-    EXPECT_EQ(st.PicCoord.y, PlotRow(cs, st.c[c.wantQ].y));
+    EXPECT_EQ(st.PicCoord.x, c.wantColumn);
+    EXPECT_EQ(st.PicCoord.y, 29) << "every point at 1, the top of the range 0..1";
     EXPECT_EQ(GetPixel(st.PicCoord.x - 1, st.PicCoord.y - 1), 15); // the cross
   }
 }
@@ -210,7 +217,8 @@ TEST_F(Cursor, HalfMaximumMarksTheEdges) {
       EXPECT_EQ(cs.FwhmMinY, 0);
     }
   }
-  const int left = 50 + PlotColumn(cs, 2), right = 50 + PlotColumn(cs, 4);
+  // x = 1 and 3 of the span 0..4 across the plot's 569 columns, right of its 50 on the screen
+  const int left = 50 + 142, right = 50 + 427;
   int atMarks = 0, elsewhere = 0;
   for (int y = 100; y <= 350; y++)
     for (int x = 60; x <= 560; x++) {

@@ -16,6 +16,11 @@
 
 namespace {
 
+// The plot viewport spans screen columns 50..619 and rows 50..429 of the 640 x 480 screen: its
+// right edge is plot column 569. The Y range fills 329 rows from row 30, so the zero row of a
+// range from 0 is row 359.
+constexpr int RightColumn = 569, ZeroOfRangeFrom0 = 359;
+
 // Pixels of the plot rectangle (plot coordinates) that differ from before.
 int Changed(const std::vector<uint8_t> &before, int x1, int y1, int x2, int y2) {
   int n = 0;
@@ -125,15 +130,15 @@ TEST_F(CurvePlot, RowsAndZeroRow) {
 
 TEST_F(CurvePlot, ColumnsSpanThePlotAndPlotPointPutsThePixel) {
   EXPECT_EQ(PlotColumn(cs, st.beginplot), 0);
-  EXPECT_EQ(PlotColumn(cs, st.endplot), cs.PlotW);
+  EXPECT_EQ(PlotColumn(cs, st.endplot), RightColumn);
   EXPECT_EQ(PlotColumn(cs, 188), 284); // 0.748 / 1.5 * 569 = 283.7
   st.c[st.endplot].y = 10;
   PlotPoint(cs, st.endplot, 15);
-  EXPECT_EQ(cs.PlotX, cs.PlotW);
+  EXPECT_EQ(cs.PlotX, RightColumn);
   EXPECT_EQ(cs.PlotY, 29);
-  EXPECT_EQ(GetPixel(cs.PlotW, 29), 15);
+  EXPECT_EQ(GetPixel(RightColumn, 29), 15);
   PlotPoint(cs, st.endplot, 0);
-  EXPECT_EQ(GetPixel(cs.PlotW, 29), 0);
+  EXPECT_EQ(GetPixel(RightColumn, 29), 0);
 }
 
 TEST_F(CurvePlot, YAxisOffDrawsNothing) {
@@ -144,7 +149,7 @@ TEST_F(CurvePlot, YAxisOffDrawsNothing) {
   EXPECT_EQ(Pixels(), before);
   DrawYAxis(cs, true);
   EXPECT_NE(Pixels(), before);
-  EXPECT_EQ(GetPixel(cs.PlotW, 100), 15); // the axis on the right edge
+  EXPECT_EQ(GetPixel(RightColumn, 100), 15); // the axis on the right edge
 }
 
 TEST_F(CurvePlot, GridLineDrawnTwiceVanishes) {
@@ -178,9 +183,9 @@ TEST_F(CurvePlot, HalfMaximumMarksAreTwoThickTicksLabelledAbove) {
   EXPECT_EQ(cs.XDecimals, 3);
   for (int p : {114, 341}) // 0.3 and 0.9 of 1.5 across 569 columns
     for (int x : {p - 1, p, p + 1}) EXPECT_GT(CountColour(x, 0, x, 300, 8), 0) << "column " << x;
-  EXPECT_EQ(CountColour(cs.PlotW, 0, cs.PlotW, 300, 8), 0) << "no third mark";
+  EXPECT_EQ(CountColour(RightColumn, 0, RightColumn, 300, 8), 0) << "no third mark";
   EXPECT_GT(CountColour(104, 349, 150, 356, 15), 0) << "label above the zero line";
-  EXPECT_EQ(CountColour(0, 366, cs.PlotW, 379, 15), 0) << "nothing below it";
+  EXPECT_EQ(CountColour(0, 366, RightColumn, 379, 15), 0) << "nothing below it";
 }
 
 TEST_F(CurvePlot, TickLoopThatCouldNotEndDrawsNoTicks) {
@@ -202,9 +207,10 @@ TEST_F(CurvePlot, TickLoopThatCouldNotEndDrawsNoTicks) {
     st.c[st.endplot].x = c.end;
     std::vector<uint8_t> before = Pixels();
     DrawAxes(cs);
-    int zero = ZeroRow(cs);
+    const int zero = ZeroOfRangeFrom0;
     EXPECT_EQ(GetPixel(10, zero), 15) << c.name << ": zero line";
-    int ticks = Changed(before, 0, 0, 569, zero - 1) + Changed(before, 0, zero + 1, 569, 379);
+    int ticks = Changed(before, 0, 0, RightColumn, zero - 1) +
+                Changed(before, 0, zero + 1, RightColumn, 379);
     EXPECT_EQ(ticks > 0, c.ticks) << c.name;
   }
 }
@@ -247,8 +253,8 @@ TEST_F(CurvePlot, YLabelsOnPaperStayReadable) {
   for (const Case &c : cases) {
     st.paper = c.paper;
     DrawCurve(cs);
-    // The box of the label 10.000 on row 30, cleared from PlotW - 90 to PlotW - 5.
-    int x1 = cs.PlotW - 90, x2 = cs.PlotW - 5;
+    // The box of the label 10.000 on row 30, cleared from 90 to 5 columns left of the right edge.
+    int x1 = RightColumn - 90, x2 = RightColumn - 5;
     EXPECT_GT(CountColour(x1, 26, x2, 34, c.ink), 20) << "paper " << c.paper;
     EXPECT_GT(CountColour(x1, 26, x2, 34, c.background), 400) << "paper " << c.paper;
     EXPECT_EQ(CountColour(x1, 26, x2, 34, c.ink) + CountColour(x1, 26, x2, 34, c.background),
@@ -264,9 +270,9 @@ TEST_F(CurvePlot, ReplotMovesPointsToTheNewRangeInSinglePrecision) {
   for (int k = st.beginplot; k <= st.endplot; k++) PlotPoint(cs, k, 15); // on row 194
   st.Peak.y = 20.1;
   ReplotPoints(cs);
-  EXPECT_EQ(CountColour(0, 194, cs.PlotW, 194, 15), 0);
+  EXPECT_EQ(CountColour(0, 194, RightColumn, 194, 15), 0);
   // 358 - 5 / 20.1 * 329 = 276.2, one column per point
-  EXPECT_EQ(CountColour(0, 276, cs.PlotW, 276, 15), st.endplot - st.beginplot + 1);
+  EXPECT_EQ(CountColour(0, 276, RightColumn, 276, 15), st.endplot - st.beginplot + 1);
   EXPECT_EQ(st.Peak.y, static_cast<double>(20.1f));
   EXPECT_EQ(st.min.y, 0);
 }

@@ -151,6 +151,38 @@ TEST_F(ScanLoop, BoardPointAveragesTheLineWithoutWrapping) {
   }
 }
 
+// The point's count is its cycles' mean count to the nearest whole, a half to the even one:
+// the demonstration's readings of one sub-scan from a seed, in cycles of one each.
+TEST_F(ScanLoop, CyclesAverageToTheNearestCountHalvesToEven) {
+  struct Case {
+    uint32_t seed;
+    int cycles;
+    long total; // of the demonstration's readings in that many cycles from the seed
+    int want;
+  } cases[] = {
+      {5, 2, 1161 + 1174, 1168},       // 1167.5: up to the even count
+      {4, 2, 1199 + 1022, 1110},       // 1110.5: down to the even count
+      {2, 3, 1250 + 768 + 882, 967},   // 966.67
+      {1, 3, 1275 + 641 + 1136, 1017}, // 1017.33
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", " << c.cycles << " cycles");
+    Start("", false);
+    st.ForCalc = 'n';
+    st.dev = 0;
+    st.NumberPerPoint = 1;
+    st.cycle = c.cycles;
+    cs.ScanDir = 1;
+    RandSeed = c.seed;
+    long total = 0;
+    for (int k = 1; k <= c.cycles; k++) total += DemoReading(DemoPoint, 1, 1);
+    ASSERT_EQ(total, c.total) << "the demonstration's readings from this seed";
+    RandSeed = c.seed;
+    ScanPoint(cs, DemoPoint);
+    EXPECT_EQ(st.c[DemoPoint].i, c.want);
+  }
+}
+
 TEST_F(ScanLoop, ReadingOfZeroWarnsAndTheAcquisitionGoesOn) {
   MachineOptions opt;
   opt.port = "none"; // no board answers: the conversion gives up and reads 0

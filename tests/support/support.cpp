@@ -24,6 +24,18 @@
 namespace {
 MachineOptions started;
 int dirCounter = 0;
+
+// Every suite's run leaves the temporary directory as it found it: the run's scratch
+// directories, and whatever the program or a tool writes under $TMPDIR, go with it. Set up
+// only when tests run, so that listing them makes nothing.
+class TempDirWatch : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (!WatchTempDir()) FAIL() << "cannot make a directory under " << TempRoot();
+  }
+};
+[[maybe_unused]] ::testing::Environment *const tempDirWatch =
+    ::testing::AddGlobalTestEnvironment(new TempDirWatch);
 } // namespace
 
 // Every directory a test makes lies in this process's own one, so one removal at exit takes
