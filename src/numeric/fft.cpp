@@ -1,9 +1,8 @@
 #include "numeric/fft.h"
 
 #include <cmath>
-#include <numbers>
-#include <utility>
 
+#include "numeric/transform.h"
 #include "platform/runtime.h"
 #include "state/state.h"
 
@@ -18,51 +17,20 @@ int TransformLength(int points) {
   return nn;
 }
 
-// Decimation in frequency on R(i) = c[base + i].y, I(i) = Ar[base + i], i = 1..nn: the
-// outputs come out in bit-reversed order.
-void Butterflies(int base, int nn, int direction) {
-  data__ *__restrict c = st.c.data() + base;
-  double *__restrict ar = st.Ar->data() + base;
-  double theta = 2 * std::numbers::pi * direction / nn;
-  int half = nn;
-  while (half > 1) {
-    int span = half;
-    half /= 2;
-    double cs = std::cos(theta), sn = std::sin(theta);
-    double wr = 1, wi = 0;
-    for (int j = 1; j <= half; j++) {
-      for (int k = j; k <= nn; k += span) {
-        int l = k + half;
-        double ti = ar[k] - ar[l];
-        ar[k] += ar[l];
-        double tr = c[k].y - c[l].y;
-        c[k].y += c[l].y;
-        ar[l] = tr * wi + ti * wr;
-        c[l].y = tr * wr - ti * wi;
-      }
-      double wrOld = wr;
-      wr = wr * cs - wi * sn;
-      wi = wi * cs + wrOld * sn;
-    }
-    theta *= 2;
+// R(i) = c[base + i].y, I(i) = Ar[base + i], i = 1..nn, through the aligned columns of the
+// library's transform: Y lies in the point records, 3 doubles apart.
+void TransformRange(int base, int nn, int direction) {
+  SplitColumns t = TransformColumns();
+  data__ *c = st.c.data() + base + 1;
+  double *ar = st.Ar->data() + base + 1;
+  for (int i = 0; i < nn; i++) {
+    t.re[i] = c[i].y;
+    t.im[i] = ar[i];
   }
-}
-
-void BitReversal(int base, int nn) {
-  data__ *c = st.c.data() + base;
-  double *ar = st.Ar->data() + base;
-  int j = 1;
-  for (int i = 1; i < nn; i++) {
-    if (j > i) {
-      std::swap(ar[i], ar[j]);
-      std::swap(c[i].y, c[j].y);
-    }
-    int m = nn / 2;
-    while (j > m) {
-      j -= m;
-      m /= 2;
-    }
-    j += m;
+  Transform(nn, direction);
+  for (int i = 0; i < nn; i++) {
+    c[i].y = t.re[i];
+    ar[i] = t.im[i];
   }
 }
 
@@ -83,8 +51,7 @@ void FFT(int direction, std::string &text) {
   int base = st.beginplot - 1;
   if (direction == 1) ar.fill(0);
   if (nn > 1) {
-    Butterflies(base, nn, direction);
-    BitReversal(base, nn);
+    TransformRange(base, nn, direction);
     // Only the transformed positions were scaled up; the rest of the range keeps its Y.
     if (direction != 1)
       for (int i = 1; i <= nn; i++) st.c[base + i].y /= nn;
