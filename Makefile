@@ -1,6 +1,6 @@
 # The two commands a user needs: `make run` and `make test`. "a,b": either will do, a is
 # installed when neither is there (a gnuplot with a display serves the tests as well).
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-data hershey-fonts-data \
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libfftw3-dev console-data hershey-fonts-data \
             googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy python3-scipy \
             gnuplot-nox,gnuplot-qt,gnuplot-x11 clang libclang-rt-dev \
             dpkg-dev desktop-file-utils groff-base man-db

@@ -1,5 +1,6 @@
 #include "numeric/fft.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/transform.h"
@@ -17,21 +18,30 @@ int TransformLength(int points) {
   return nn;
 }
 
-// R(i) = c[base + i].y, I(i) = Ar[base + i], i = 1..nn, through the aligned columns of the
+// R(i) = c[base + i].y, I(i) = Ar[base + i], i = 1..nn, through the aligned column of the
 // library's transform: Y lies in the point records, 3 doubles apart.
 void TransformRange(int base, int nn, int direction) {
-  SplitColumns t = TransformColumns();
+  std::span<std::complex<double>> t = TransformColumn();
   data__ *c = st.c.data() + base + 1;
   double *ar = st.Ar->data() + base + 1;
-  for (int i = 0; i < nn; i++) {
-    t.re[i] = c[i].y;
-    t.im[i] = ar[i];
-  }
+  for (int i = 0; i < nn; i++) t[i] = {c[i].y, ar[i]};
   Transform(nn, direction);
   for (int i = 0; i < nn; i++) {
-    c[i].y = t.re[i];
-    ar[i] = t.im[i];
+    c[i].y = t[i].real();
+    ar[i] = t[i].imag();
   }
+}
+
+// Y^2 + M^2 summed over the points from..to, in four running sums that the processor adds side
+// by side.
+double Power(int from, int to) {
+  const Arr &ar = *st.Ar;
+  double sums[4] = {};
+  int k = from;
+  for (; k + 3 <= to; k += 4)
+    for (int i = 0; i < 4; i++) sums[i] += st.c[k + i].y * st.c[k + i].y + ar[k + i] * ar[k + i];
+  for (; k <= to; k++) sums[0] += st.c[k].y * st.c[k].y + ar[k] * ar[k];
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
 // The decimal logarithm of the power in the lowest tenth of the positions over the power in
@@ -57,11 +67,8 @@ void FFT(int direction, std::string &text) {
       for (int i = 1; i <= nn; i++) st.c[base + i].y /= nn;
   }
   if (direction != 1) return;
-  double signal = 0, noise = 0;
-  double tenth = (st.endplot - st.beginplot) / 10.0;
-  for (int k = st.beginplot; k <= st.endplot; k++) {
-    double power = st.c[k].y * st.c[k].y + ar[k] * ar[k];
-    (k - st.beginplot < tenth ? signal : noise) += power;
-  }
-  text = Rating(signal, noise);
+  // The positions k - beginplot below a tenth of endplot - beginplot are the signal.
+  int signalEnd = st.beginplot + static_cast<int>(std::ceil((st.endplot - st.beginplot) / 10.0));
+  text = Rating(Power(st.beginplot, signalEnd - 1),
+                Power(std::max(signalEnd, st.beginplot), st.endplot));
 }

@@ -8,18 +8,16 @@
 
 namespace {
 
-// The columns come from fftw_malloc, so that the library's vector code may run on them. The
-// split transform runs with the minus sign; with the parts exchanged, with the plus sign.
+// The column comes from fftw_malloc, so that the library's vector code may run on it; its
+// values are interleaved, real part first, as std::complex holds them.
 struct Plans {
-  double *re = fftw_alloc_real(n__);
-  double *im = fftw_alloc_real(n__);
+  fftw_complex *column = fftw_alloc_complex(n__);
   std::array<std::array<fftw_plan, n__ + 1>, 2> bySign{}; // [0] minus, [1] plus; by length
   ~Plans() {
     for (auto &byLength : bySign)
       for (fftw_plan plan : byLength)
         if (plan) fftw_destroy_plan(plan);
-    fftw_free(re);
-    fftw_free(im);
+    fftw_free(column);
     fftw_cleanup();
   }
 };
@@ -29,25 +27,21 @@ Plans &ThePlans() {
   return plans;
 }
 
-// FFTW_ESTIMATE plans in microseconds without touching the columns, so that no first use of a
+// FFTW_ESTIMATE plans in microseconds without touching the column, so that no first use of a
 // length waits for the planner's measurements.
 fftw_plan PlanFor(int n, int sign) {
   Plans &p = ThePlans();
-  bool plus = sign > 0;
-  fftw_plan &plan = p.bySign[plus][n];
-  if (!plan) {
-    fftw_iodim dim{n, 1, 1};
-    double *ri = plus ? p.im : p.re, *ii = plus ? p.re : p.im;
-    plan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ri, ii, FFTW_ESTIMATE);
-  }
+  fftw_plan &plan = p.bySign[sign > 0][n];
+  if (!plan)
+    plan = fftw_plan_dft_1d(n, p.column, p.column, sign > 0 ? FFTW_BACKWARD : FFTW_FORWARD,
+                            FFTW_ESTIMATE);
   return plan;
 }
 
 } // namespace
 
-SplitColumns TransformColumns() {
-  Plans &p = ThePlans();
-  return {{p.re, size_t(n__)}, {p.im, size_t(n__)}};
+std::span<std::complex<double>> TransformColumn() {
+  return {reinterpret_cast<std::complex<double> *>(ThePlans().column), size_t(n__)};
 }
 
 void Transform(int n, int sign) {
@@ -62,17 +56,12 @@ void CyclicCorrelation(std::span<const double> m, double S, std::span<double> ou
   double largest = 0;
   for (double v : m) largest = std::max(largest, std::fabs(v));
   int e = largest > 0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
-  SplitColumns t = TransformColumns();
-  for (int j = 0; j < n; j++) {
-    t.re[j] = std::ldexp(m[j], -e);
-    t.im[j] = 0;
-  }
+  double down = std::ldexp(1.0, -e), up = std::ldexp(1.0, e);
+  std::span<std::complex<double>> t = TransformColumn();
+  for (int j = 0; j < n; j++) t[j] = m[j] * down;
   Transform(n, -1);
   // The power spectrum is real and even: its transform is the cyclic sums, n times over.
-  for (int j = 0; j < n; j++) {
-    t.re[j] = t.re[j] * t.re[j] + t.im[j] * t.im[j];
-    t.im[j] = 0;
-  }
+  for (int j = 0; j < n; j++) t[j] = std::norm(t[j]);
   Transform(n, -1);
-  for (int lag = 0; lag < n; lag++) out[lag] = std::ldexp(t.re[lag] / n, 2 * e) / S;
+  for (int lag = 0; lag < n; lag++) out[lag] = t[lag].real() * up * (up / n) / S;
 }
