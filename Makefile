@@ -1,7 +1,7 @@
 # The two commands a user needs: `make run` and `make test`. "a,b": either will do, a is
 # installed when neither is there (a gnuplot with a display serves the tests as well).
 # What the program and its package need (`make package` installs only these):
-PROGRAM_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev console-data \
+PROGRAM_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libfftw3-dev console-data \
                     hershey-fonts-data dpkg-dev
 # and what the tests, benchmarks and fuzzers need besides.
 PACKAGES := $(PROGRAM_PACKAGES) \

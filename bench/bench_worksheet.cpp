@@ -1,5 +1,6 @@
 // The worksheet's operations over 4096 points: smoothing with half-width 16 against Debian's
-// scipy.signal.savgol_filter (window 33, order 1) in the same run (vs_scipy), and the time per
+// scipy.signal.savgol_filter (window 33, order 1) in the same run (vs_scipy), the
+// autocorrelation against numpy's through its real transform (vs_numpy), and the time per
 // point of an operation with the progress bar beside that of the bar alone.
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,25 @@ double ScipySeconds(int64_t runs) {
   return PythonSeconds(program, {std::to_string(runs < 1 ? 1 : runs)});
 }
 
+// numpy's mean time for the cyclic autocorrelation of the same centred column over its sum of
+// squares, through rfft and irfft, in seconds; 0 when Debian's python3 with numpy cannot run it.
+double NumpyCorrelationSeconds(int64_t runs) {
+  const char *program =
+      "import sys, time, numpy\n"
+      "n = int(sys.argv[1])\n"
+      "k = numpy.arange(1, 4097)\n"
+      "m = 1000 * numpy.sin(k / 50.0) + (k * 7919 % 101)\n"
+      "m = m - (m.max() + m.min()) / 2\n"
+      "def correlate():\n"
+      "    f = numpy.fft.rfft(m)\n"
+      "    return numpy.fft.irfft(f.real ** 2 + f.imag ** 2, len(m)) / numpy.dot(m, m)\n"
+      "correlate()\n"
+      "t = time.perf_counter()\n"
+      "for _ in range(n): correlate()\n"
+      "print((time.perf_counter() - t) / n)\n";
+  return PythonSeconds(program, {std::to_string(runs < 1 ? 1 : runs)});
+}
+
 void PerPoint(benchmark::State &state) {
   state.counters["per_point"] = benchmark::Counter(
       double(state.iterations()) * n__, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -65,6 +85,29 @@ void BM_SmoothingHalfWidth16(benchmark::State &state) {
   CloseMachine();
 }
 BENCHMARK(BM_SmoothingHalfWidth16)->Unit(benchmark::kMicrosecond);
+
+// The whole operation as the worksheet runs it after the question: every lag over the range,
+// with the progress bar; the range is put back after each run, which halves it.
+void BM_Autocorrelation(benchmark::State &state) {
+  if (!OpenWorksheet(state)) return;
+  WorksheetStep step{Autocorrelation, 0, 1, CentreForCorrelation()};
+  double total = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ApplyToRange(step));
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    st.endplot = st.i__ = n__;
+  }
+  double numpy = NumpyCorrelationSeconds(std::max<int64_t>(state.iterations(), 100));
+  if (numpy > 0) {
+    state.counters["numpy_us"] = numpy * 1e6;
+    state.counters["vs_numpy"] = total / double(state.iterations()) / numpy;
+  } else {
+    state.SkipWithError("/usr/bin/python3 with numpy did not run (make deps)");
+  }
+  CloseMachine();
+}
+BENCHMARK(BM_Autocorrelation)->Unit(benchmark::kMicrosecond);
 
 // An operation with its bar at every point (the arithmetic items, the derivative), and the
 // bar alone: the transform items do nothing point by point.

@@ -1,9 +1,9 @@
 #include "numeric/fft.h"
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <utility>
 
+#include "numeric/transform.h"
 #include "platform/runtime.h"
 #include "state/state.h"
 
@@ -18,52 +18,30 @@ int TransformLength(int points) {
   return nn;
 }
 
-// Decimation in frequency on R(i) = c[base + i].y, I(i) = Ar[base + i], i = 1..nn: the
-// outputs come out in bit-reversed order.
-void Butterflies(int base, int nn, int direction) {
-  data__ *__restrict c = st.c.data() + base;
-  double *__restrict ar = st.Ar->data() + base;
-  double theta = 2 * std::numbers::pi * direction / nn;
-  int half = nn;
-  while (half > 1) {
-    int span = half;
-    half /= 2;
-    double cs = std::cos(theta), sn = std::sin(theta);
-    double wr = 1, wi = 0;
-    for (int j = 1; j <= half; j++) {
-      for (int k = j; k <= nn; k += span) {
-        int l = k + half;
-        double ti = ar[k] - ar[l];
-        ar[k] += ar[l];
-        double tr = c[k].y - c[l].y;
-        c[k].y += c[l].y;
-        ar[l] = tr * wi + ti * wr;
-        c[l].y = tr * wr - ti * wi;
-      }
-      double wrOld = wr;
-      wr = wr * cs - wi * sn;
-      wi = wi * cs + wrOld * sn;
-    }
-    theta *= 2;
+// R(i) = c[base + i].y, I(i) = Ar[base + i], i = 1..nn, through the aligned column of the
+// library's transform: Y lies in the point records, 3 doubles apart.
+void TransformRange(int base, int nn, int direction) {
+  std::span<std::complex<double>> t = TransformColumn();
+  data__ *c = st.c.data() + base + 1;
+  double *ar = st.Ar->data() + base + 1;
+  for (int i = 0; i < nn; i++) t[i] = {c[i].y, ar[i]};
+  Transform(nn, direction);
+  for (int i = 0; i < nn; i++) {
+    c[i].y = t[i].real();
+    ar[i] = t[i].imag();
   }
 }
 
-void BitReversal(int base, int nn) {
-  data__ *c = st.c.data() + base;
-  double *ar = st.Ar->data() + base;
-  int j = 1;
-  for (int i = 1; i < nn; i++) {
-    if (j > i) {
-      std::swap(ar[i], ar[j]);
-      std::swap(c[i].y, c[j].y);
-    }
-    int m = nn / 2;
-    while (j > m) {
-      j -= m;
-      m /= 2;
-    }
-    j += m;
-  }
+// Y^2 + M^2 summed over the points from..to, in four running sums that the processor adds side
+// by side.
+double Power(int from, int to) {
+  const Arr &ar = *st.Ar;
+  double sums[4] = {};
+  int k = from;
+  for (; k + 3 <= to; k += 4)
+    for (int i = 0; i < 4; i++) sums[i] += st.c[k + i].y * st.c[k + i].y + ar[k + i] * ar[k + i];
+  for (; k <= to; k++) sums[0] += st.c[k].y * st.c[k].y + ar[k] * ar[k];
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
 // The decimal logarithm of the power in the lowest tenth of the positions over the power in
@@ -83,18 +61,14 @@ void FFT(int direction, std::string &text) {
   int base = st.beginplot - 1;
   if (direction == 1) ar.fill(0);
   if (nn > 1) {
-    Butterflies(base, nn, direction);
-    BitReversal(base, nn);
+    TransformRange(base, nn, direction);
     // Only the transformed positions were scaled up; the rest of the range keeps its Y.
     if (direction != 1)
       for (int i = 1; i <= nn; i++) st.c[base + i].y /= nn;
   }
   if (direction != 1) return;
-  double signal = 0, noise = 0;
-  double tenth = (st.endplot - st.beginplot) / 10.0;
-  for (int k = st.beginplot; k <= st.endplot; k++) {
-    double power = st.c[k].y * st.c[k].y + ar[k] * ar[k];
-    (k - st.beginplot < tenth ? signal : noise) += power;
-  }
-  text = Rating(signal, noise);
+  // The positions k - beginplot below a tenth of endplot - beginplot are the signal.
+  int signalEnd = st.beginplot + static_cast<int>(std::ceil((st.endplot - st.beginplot) / 10.0));
+  text = Rating(Power(st.beginplot, signalEnd - 1),
+                Power(std::max(signalEnd, st.beginplot), st.endplot));
 }

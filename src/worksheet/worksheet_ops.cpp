@@ -8,8 +8,10 @@
 #include <cmath>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "numeric/least_squares.h"
+#include "numeric/transform.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "state/state.h"
@@ -91,17 +93,23 @@ bool Smooth(int k, int n, Range r) {
   return true;
 }
 
-// The partner of j at lag k - first is cyclic over the range.
-bool Correlate(int k, double S, Range r) {
+// sums holds the range's cyclic sums over S, from lag 0.
+bool Correlate(int k, double S, Range r, std::span<const double> sums) {
   if (S == 0) return false;
-  int N = r.last - r.first + 1, lag = k - r.first;
-  double sum = 0;
-  for (int j = r.first; j <= r.last; j++) sum += M(j) * M(r.first + (j - r.first + lag) % N);
-  st.c[k].y = sum / S;
+  st.c[k].y = sums[k - r.first];
   return true;
 }
 
-bool ApplyToPoint(const WorksheetStep &s, int k, Range r) {
+// The autocorrelation of M over the range, every lag at once; nothing for another item or a
+// constant curve.
+std::vector<double> CorrelationSums(const WorksheetStep &s, Range r) {
+  if (s.item != Autocorrelation || s.S == 0 || r.last < r.first) return {};
+  std::vector<double> sums(r.last - r.first + 1);
+  CyclicCorrelation(std::span<const double>(st.Ar->data() + r.first, sums.size()), s.S, sums);
+  return sums;
+}
+
+bool ApplyToPoint(const WorksheetStep &s, int k, Range r, std::span<const double> sums) {
   data__ &p = st.c[k];
   switch (s.item) {
   case AddToY: p.y = Y(k) + s.C; break;
@@ -112,7 +120,7 @@ bool ApplyToPoint(const WorksheetStep &s, int k, Range r) {
   case MultiplyX: p.x = Single(s.C * p.x); break;
   case Derivative: return Differentiate(k, s.n, r);
   case Smoothing: return Smooth(k, s.n, r);
-  case Autocorrelation: return Correlate(k, s.S, r);
+  case Autocorrelation: return Correlate(k, s.S, r, sums);
   case SubtractColumns: p.y = Y(k) - M(k); break;
   case AddColumns: p.y = Y(k) + M(k); break;
   case ExchangeColumns: std::swap(p.y, (*st.Ar)[k]); break;
@@ -151,11 +159,12 @@ void PrepareUndo() {
 
 int ApplyToRange(const WorksheetStep &step) {
   Range r = PlotRange();
+  std::vector<double> sums = CorrelationSums(step, r);
   Progress shown;
   int missed = 0;
   for (int k = r.first; k <= r.last; k++) {
     ShowProgress(shown, k, r);
-    missed += !ApplyToPoint(step, k, r);
+    missed += !ApplyToPoint(step, k, r, sums);
   }
   if (step.item == Autocorrelation && r.last >= r.first) {
     st.i__ = st.endplot;

@@ -36,7 +36,7 @@ for f in ./usr/bin/ionvista ./usr/bin/ionvista-escp2png ./usr/share/ionvista/tip
   grep -qx -- "$f" "$work/files" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libpng; do
+for lib in libsdl2 libpng libfftw3-double3; do
   [[ $depends == *"$lib"* ]] || fail "the dependencies do not name $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = science ] || fail "the section is not science"
