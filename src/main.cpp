@@ -2,7 +2,7 @@
 // runs the program until it halts.
 #include <cstdio>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "shell/startup.h"
 #if IONVISTA_WINDOW
 #include "platform/sdl/sdl_backend.h"

@@ -2,8 +2,8 @@
 #include "cey/curve_plot.h"
 
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <utility>
 
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

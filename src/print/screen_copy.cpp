@@ -9,10 +9,10 @@
 
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/printer.h"
+#include "platform/machine/runtime.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "numeric/least_squares.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/files.h"
+#include "platform/files/files.h"
 
-#include "platform/file_faults.h"
-#include "platform/files_internal.h"
+#include "platform/files/file_faults.h"
+#include "platform/internal/files_internal.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // Untyped files, read in bytes.
-#include "platform/files.h"
-#include "platform/files_internal.h"
+#include "platform/files/files.h"
+#include "platform/internal/files_internal.h"
 
 #include <cerrno>
 #include <fcntl.h>

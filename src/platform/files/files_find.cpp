@@ -1,6 +1,6 @@
 // Directory listing with DOS wildcards and an attribute mask.
-#include "platform/files.h"
-#include "platform/files_internal.h"
+#include "platform/files/files.h"
+#include "platform/internal/files_internal.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,6 +1,6 @@
 // A file variable's lifetime: it closes itself when it goes, and a move hands it on.
-#include "platform/files.h"
-#include "platform/files_internal.h"
+#include "platform/files/files.h"
+#include "platform/internal/files_internal.h"
 
 #include <unistd.h>
 #include <utility>

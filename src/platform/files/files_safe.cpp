@@ -1,8 +1,8 @@
 // The safe rewrite: the new text is written where no name shows it, and takes the old
 // file's place in one rename only when all of it is on the disk.
-#include "platform/file_faults.h"
-#include "platform/files.h"
-#include "platform/files_internal.h"
+#include "platform/files/file_faults.h"
+#include "platform/files/files.h"
+#include "platform/internal/files_internal.h"
 
 #include <cerrno>
 #include <chrono>

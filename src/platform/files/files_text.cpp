@@ -1,7 +1,7 @@
 // Text files: lines end in CR LF when written; LF alone is accepted when read.
-#include "platform/file_faults.h"
-#include "platform/files.h"
-#include "platform/files_internal.h"
+#include "platform/files/file_faults.h"
+#include "platform/files/files.h"
+#include "platform/internal/files_internal.h"
 
 #include <cerrno>
 #include <fcntl.h>

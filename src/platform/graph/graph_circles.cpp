@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/graph_internal.h"
+#include "platform/internal/graph_internal.h"
 
 namespace {
 

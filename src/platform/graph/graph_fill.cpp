@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/graph_internal.h"
+#include "platform/internal/graph_internal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/fonts.h"
+#include "platform/graph/fonts.h"
 
 namespace {
 

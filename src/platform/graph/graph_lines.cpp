@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/graph_internal.h"
+#include "platform/internal/graph_internal.h"
 
 namespace {
 

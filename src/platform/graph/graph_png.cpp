@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/graph_internal.h"
+#include "platform/internal/graph_internal.h"
 
 namespace {
 

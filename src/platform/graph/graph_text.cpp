@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fonts.h"
-#include "platform/graph_internal.h"
+#include "platform/graph/fonts.h"
+#include "platform/internal/graph_internal.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/present.h"
+#include "platform/graph/present.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 // Two pixels are looked up and stored as one 64-bit word, the first in the low half.
 static_assert(std::endian::native == std::endian::little);

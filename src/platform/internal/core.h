@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/backend.h"
-#include "platform/machine.h"
+#include "platform/internal/backend.h"
+#include "platform/machine/machine.h"
 
 // The window shows at most 60 frames a second.
 constexpr int64_t kFrameMicros = 16667;

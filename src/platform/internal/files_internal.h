@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // HostPath, and when no file has exactly that name, an entry of its directory whose name
 // differs only in case.

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 // An inclusive rectangle in screen coordinates; empty when x1 > x2 or y1 > y2.
 struct ClipRect {

@@ -1,11 +1,11 @@
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "platform/backend.h"
-#include "platform/core.h"
+#include "platform/internal/backend.h"
+#include "platform/internal/core.h"
 
 namespace {
 struct Clock {

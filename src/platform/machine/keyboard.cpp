@@ -1,11 +1,11 @@
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 #include <deque>
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/core.h"
+#include "platform/internal/core.h"
+#include "platform/machine/clock.h"
 
 namespace {
 constexpr size_t kBiosKeys = 15;

@@ -1,6 +1,6 @@
-#include "platform/log.h"
+#include "platform/machine/log.h"
 
-#include "platform/sound_time.h"
+#include "platform/machine/sound_time.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,19 +10,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/core.h"
-#include "platform/file_faults.h"
-#include "platform/files.h"
-#include "platform/files_internal.h"
-#include "platform/graph.h"
+#include "platform/files/file_faults.h"
+#include "platform/files/files.h"
+#include "platform/graph/graph.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/log.h"
-#include "platform/port.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
-#include "platform/sound_time.h"
+#include "platform/internal/backend.h"
+#include "platform/internal/core.h"
+#include "platform/internal/files_internal.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/log.h"
+#include "platform/machine/port.h"
+#include "platform/machine/printer.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/sound_time.h"
 
 void Halt(int code) {
   throw HaltProgram{code};

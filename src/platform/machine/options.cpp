@@ -5,10 +5,10 @@
 #include <ctime>
 #include <string>
 
-#include "platform/file_faults.h"
-#include "platform/machine.h"
-#include "platform/runtime.h"
-#include "platform/sim_board.h"
+#include "platform/files/file_faults.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/sim_board.h"
 
 namespace {
 

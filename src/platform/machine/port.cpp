@@ -1,8 +1,8 @@
-#include "platform/port.h"
+#include "platform/machine/port.h"
 
-#include "platform/log.h"
-#include "platform/sim_board.h"
-#include "platform/sound_time.h"
+#include "platform/machine/log.h"
+#include "platform/machine/sim_board.h"
+#include "platform/machine/sound_time.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "platform/printer.h"
+#include "platform/machine/printer.h"
 
-#include "platform/file_faults.h"
-#include "platform/log.h"
+#include "platform/files/file_faults.h"
+#include "platform/machine/log.h"
 
 #include <cerrno>
 #include <fcntl.h>

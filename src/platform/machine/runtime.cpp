@@ -1,4 +1,4 @@
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 
 #include <cctype>
 #include <cerrno>

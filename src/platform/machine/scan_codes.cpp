@@ -1,4 +1,4 @@
-#include "platform/scan_codes.h"
+#include "platform/machine/scan_codes.h"
 
 #include <cstring>
 

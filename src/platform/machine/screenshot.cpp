@@ -1,4 +1,4 @@
-#include "platform/screenshot.h"
+#include "platform/machine/screenshot.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/clock.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/clock.h"
 
 namespace {
 // More shots than this within one second mean something is wrong with the directory.

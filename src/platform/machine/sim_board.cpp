@@ -1,8 +1,8 @@
-#include "platform/sim_board.h"
+#include "platform/machine/sim_board.h"
 
-#include "platform/port.h"
-#include "platform/runtime.h"
-#include "platform/sound_time.h"
+#include "platform/machine/port.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/sound_time.h"
 
 #include <cmath>
 

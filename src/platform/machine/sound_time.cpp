@@ -1,9 +1,9 @@
-#include "platform/sound_time.h"
+#include "platform/machine/sound_time.h"
 
 #include <ctime>
 
-#include "platform/core.h"
-#include "platform/log.h"
+#include "platform/internal/core.h"
+#include "platform/machine/log.h"
 
 uint32_t RandSeed = 0;
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 void Sound(int hz);
 void NoSound();
