@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "bench/bench_machine.h"
-#include "platform/port.h"
+#include "platform/machine/port.h"
 
 static void BM_BusyDelay1ms(benchmark::State &state) {
   if (!OpenBenchMachine(Headless("real", "none"), state)) return;

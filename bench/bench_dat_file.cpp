@@ -15,7 +15,7 @@
 #include "bench/bench_machine.h"
 #include "files/dat_file.h"
 #include "files/file_menu.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

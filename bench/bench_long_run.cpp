@@ -8,7 +8,7 @@
 
 #include "bench/bench_machine.h"
 #include "cey/scan_loop.h"
-#include "platform/backend.h"
+#include "platform/internal/backend.h"
 #include "tests/support/curve_view.h"
 
 namespace {

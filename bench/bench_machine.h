@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "platform/sim_board.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/sim_board.h"
 #include "shell/startup.h"
 #include "state/defaults.h"
 #include "state/state.h"

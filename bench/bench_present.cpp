@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/present.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/present.h"
 
 namespace {
 constexpr size_t kPixels = size_t(ScreenWidth) * ScreenHeight;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "board/port_check.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "shell/startup.h"
 #if IONVISTA_WINDOW
 #include "platform/sdl/sdl_backend.h"

@@ -1,7 +1,7 @@
 #include "board/converter_board.h"
 
-#include "platform/port.h"
-#include "platform/sound_time.h"
+#include "platform/machine/port.h"
+#include "platform/machine/sound_time.h"
 
 namespace {
 // Status bits 0-2 read as ones, so s - 135 is the nibble on bits 3-6 times 8.

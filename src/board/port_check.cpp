@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "board/converter_board.h"
-#include "platform/clock.h"
-#include "platform/port.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/port.h"
 
 namespace {
 

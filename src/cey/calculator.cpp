@@ -4,7 +4,7 @@
 
 #include "grafik/field_editors.h"
 #include "grafik/menu_panels.h"
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

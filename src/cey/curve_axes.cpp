@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "cey/plot_geometry.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "cey/scan_loop.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/port.h"
-#include "platform/runtime.h"
-#include "platform/scan_codes.h"
-#include "platform/sound_time.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/port.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/scan_codes.h"
+#include "platform/machine/sound_time.h"
 #include "state/state.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "cey/curve_plot.h"
 #include "files/dat_file.h"
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/sound_time.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/sound_time.h"
 #include "state/state.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "cey/plot_geometry.h"
 
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

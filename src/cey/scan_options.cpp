@@ -5,7 +5,7 @@
 #include "grafik/field_editors.h"
 #include "grafik/field_labels.h"
 #include "grafik/menu_panels.h"
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "settings/settings_file.h"
 #include "state/state.h"
 

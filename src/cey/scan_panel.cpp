@@ -16,9 +16,9 @@
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
 #include "mass/energy_calibration.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

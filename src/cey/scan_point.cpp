@@ -13,11 +13,11 @@
 #include "cey/scan_loop.h"
 #include "grafik/message_windows.h"
 #include "numeric/least_squares.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/scan_codes.h"
-#include "platform/sound_time.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/scan_codes.h"
+#include "platform/machine/sound_time.h"
 #include "state/state.h"
 
 namespace {

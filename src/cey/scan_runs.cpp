@@ -9,10 +9,10 @@
 #include "cey/plot_navigation.h"
 #include "cey/scan_loop.h"
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/scan_codes.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/scan_codes.h"
 #include "state/state.h"
 
 namespace {

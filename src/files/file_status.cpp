@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/files.h"
-#include "platform/runtime.h"
+#include "platform/files/files.h"
+#include "platform/machine/runtime.h"
 
 FileStatusText FileStatusOf(const std::string &name) {
   FileStatusText text;

@@ -1,7 +1,7 @@
 // Item texts: switches with their on/off marker, labelled numbers.
 #include "grafik/field_labels.h"
 
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 
 // The marker is the last one in the text: an operator's comment may hold the same letters
 // before it, and they stay.

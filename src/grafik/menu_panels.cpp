@@ -4,8 +4,8 @@
 
 #include "grafik/field_labels.h"
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
 #include "state/state.h"
 
 namespace {

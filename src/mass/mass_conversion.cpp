@@ -8,8 +8,8 @@
 #include "grafik/field_editors.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
-#include "platform/files.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/files/files.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "numeric/transform.h"
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/printer.h"
+#include "platform/machine/runtime.h"
 
 namespace {
 
@@ -57,25 +57,23 @@ struct Printout {
   std::vector<int> xs, ys;
 };
 
-Printout p;
-
 // Hands bytes to the printer at once; whether they went out. A failure waits for the next
 // check, as an I/O result does.
-bool Send(const uint8_t *bytes, size_t n) {
+bool Send(Printout &p, const uint8_t *bytes, size_t n) {
   if (LptWrite(bytes, n) == 0) return true;
   p.failed = true;
   return false;
 }
 
-bool Send(std::initializer_list<uint8_t> bytes) {
-  return Send(bytes.begin(), bytes.size());
+bool Send(Printout &p, std::initializer_list<uint8_t> bytes) {
+  return Send(p, bytes.begin(), bytes.size());
 }
 
-bool Send(const std::vector<uint8_t> &bytes) {
-  return Send(bytes.data(), bytes.size());
+bool Send(Printout &p, const std::vector<uint8_t> &bytes) {
+  return Send(p, bytes.data(), bytes.size());
 }
 
-bool ChannelFailed() {
+bool ChannelFailed(Printout &p) {
   bool failed = p.failed;
   p.failed = false;
   return failed;
@@ -86,14 +84,14 @@ bool ChannelFailed() {
 // right edge is put back after the answer, or the rest of the printout would print a button.
 constexpr int AskX1 = 110, AskY1 = 110, AskX2 = 290, AskY2 = 190;
 
-void Ask(const std::string &line1, const std::string &line2) {
+void Ask(Printout &p, const std::string &line1, const std::string &line2) {
   Image under;
   GetImage(AskX1, AskY1, GetMaxX(), AskY2 + 5, under);
   Window_(AskX1, AskY1, AskX2, AskY2, 4, line1, 15, line2, 30, "Y / N", 45, true, 1, p.key);
   PutImage(AskX1, AskY1, under, CopyPut);
 }
 
-uint8_t BandColumn(int col, int row, int pass) {
+uint8_t BandColumn(const Printout &p, int col, int row, int pass) {
   int x = p.xs[col];
   uint8_t byte = 0;
   for (int b = 0; b < 8; b++) {
@@ -106,7 +104,7 @@ uint8_t BandColumn(int col, int row, int pass) {
   return byte;
 }
 
-void PrintBand() {
+void PrintBand(Printout &p) {
   std::vector<uint8_t> columns(static_cast<size_t>(p.cols) + 1);
   const uint8_t nL = static_cast<uint8_t>(columns.size() % 256);
   const uint8_t nH = static_cast<uint8_t>(columns.size() / 256);
@@ -115,25 +113,25 @@ void PrintBand() {
     // printer would take whatever comes next for them.
     if (KeyPressed()) p.key = ReadWholeKey();
     if (p.key == Escape) {
-      Ask("Would you like", "to stop printing ?");
+      Ask(p, "Would you like", "to stop printing ?");
       if (p.key == 'y') {
         p.cancel = true;
         return;
       }
     }
-    const bool announced = Send({Escape, 'L', nL, nH});
-    if (ChannelFailed()) {
+    const bool announced = Send(p, {Escape, 'L', nL, nH});
+    if (ChannelFailed(p)) {
       p.stop = true;
-      Ask("Error!!!", "Stop printing ?");
+      Ask(p, "Error!!!", "Stop printing ?");
       if (p.key == 'y') {
         // A header that went out gets its columns, blank, for the same reason.
-        if (announced) Send(std::vector<uint8_t>(columns.size(), 0));
+        if (announced) Send(p, std::vector<uint8_t>(columns.size(), 0));
         return;
       }
     }
-    for (int col = 0; col <= p.cols; col++) columns[col] = BandColumn(col, p.row, pass);
-    Send(columns);
-    if (pass < Passes - 1) Send({Escape, '3', 1, 10});
+    for (int col = 0; col <= p.cols; col++) columns[col] = BandColumn(p, col, p.row, pass);
+    Send(p, columns);
+    if (pass < Passes - 1) Send(p, {Escape, '3', 1, 10});
   }
 }
 
@@ -143,7 +141,7 @@ void PrintImage(int x1, int y1, int x2, int y2, double width, double height) {
   char none = 0;
   Window_(5, 4, GetMaxX() - 10, 14, 4, "P r i n t i n g !   Press ESC to cancel...", 2, "", 0, "",
           0, false, 1, none);
-  p = Printout{};
+  Printout p;
   // One bit image holds at most 65535 columns: a wider printout would send columns that the
   // printer reads as commands. A size from a damaged settings file may be negative.
   p.cols = static_cast<int>(std::clamp<double>(Round(width * 48), 0, 65534));
@@ -157,15 +155,15 @@ void PrintImage(int x1, int y1, int x2, int y2, double width, double height) {
     p.ys.push_back(y > y2 ? Below : y);
   }
   while (p.row < rows) {
-    PrintBand();
+    PrintBand(p);
     if (p.stop) return;
     if (p.cancel) break;
     p.row += BandRows;
-    Send({Escape, '3', 22, 10});
+    Send(p, {Escape, '3', 22, 10});
   }
-  Send({Escape, 2});
+  Send(p, {Escape, 2});
   // The last pass is checked by no next one: a printout that did not all go out says so.
-  if (ChannelFailed())
+  if (ChannelFailed(p))
     Window_(110, 110, 290, 190, 4, "Error!!!", 15, "Printout incomplete", 30, "O'K", 45, true, 1,
             p.key);
 }

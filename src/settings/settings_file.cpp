@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "grafik/message_windows.h"
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 // The settings file, and the mass-spectrum mode's one, laid out as it is.
 inline constexpr const char *SettingsFileName = "ionvista.ini";

@@ -1,9 +1,9 @@
 #include "settings/tips.h"
 
-#include "platform/files.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "platform/sound_time.h"
+#include "platform/files/files.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/sound_time.h"
 #include "state/defaults.h"
 #include "state/state.h"
 

@@ -7,8 +7,8 @@
 #include "grafik/field_editors.h"
 #include "grafik/field_labels.h"
 #include "grafik/menu_panels.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "settings/settings_file.h"
 #include "state/state.h"
 

@@ -10,7 +10,7 @@
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
 #include "mass/mass_indicator.h"
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "settings/settings_file.h"
 #include "settings/tips.h"
 #include "state/state.h"

@@ -7,8 +7,8 @@
 #include "grafik/field_labels.h"
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
 #include "settings/settings_file.h"
 #include "state/state.h"
 

@@ -1,7 +1,7 @@
 #include "state/defaults.h"
 
-#include "platform/runtime.h"
-#include "platform/sound_time.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/sound_time.h"
 #include "state/state.h"
 
 void Umolchanie() {

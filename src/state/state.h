@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/graph.h"
+#include "platform/files/files.h"
+#include "platform/graph/graph.h"
 
 constexpr int n__ = 4096; // points a data column holds
 

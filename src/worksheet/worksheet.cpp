@@ -9,8 +9,8 @@
 #include "grafik/menu_panels.h"
 #include "grafik/message_windows.h"
 #include "numeric/fft.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 #include "worksheet/worksheet_ops.h"
 

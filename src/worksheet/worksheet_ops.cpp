@@ -12,8 +12,8 @@
 
 #include "numeric/least_squares.h"
 #include "numeric/transform.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 
 namespace {

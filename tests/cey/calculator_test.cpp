@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "cey/curve_plot.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/defaults.h"
 #include "state/state.h"
 #include "support/checks.h"

@@ -7,9 +7,9 @@
 
 #include "cey/curve_plot.h"
 #include "cey/plot_navigation.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
 #include "state/defaults.h"
 #include "state/state.h"
 #include "support/checks.h"

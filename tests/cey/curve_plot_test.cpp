@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "state/defaults.h"
 #include "state/state.h"
 #include "support/checks.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/sim_board.h"
-#include "platform/sound_time.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/sim_board.h"
+#include "platform/machine/sound_time.h"
 #include "state/state.h"
 #include "support/support.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cey/curve_plot.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/sound_time.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/sound_time.h"
 #include "state/defaults.h"
 #include "state/state.h"
 #include "support/checks.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "state/defaults.h"
 #include "state/state.h"
 #include "support/checks.h"

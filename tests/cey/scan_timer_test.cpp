@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/graph.h"
-#include "platform/sound_time.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/sound_time.h"
 #include "state/state.h"
 #include "support/support.h"
 

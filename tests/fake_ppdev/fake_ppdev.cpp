@@ -21,7 +21,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/sim_board.h"
+#include "platform/machine/sim_board.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 
 #include "files/dat_file.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "shell/startup.h"
 #include "state/defaults.h"
 #include "state/state.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "files/dat_file.h"
-#include "platform/files.h"
-#include "platform/runtime.h"
+#include "platform/files/files.h"
+#include "platform/machine/runtime.h"
 #include "shell/startup.h"
 #include "state/defaults.h"
 #include "state/state.h"

@@ -10,7 +10,7 @@
 
 #include "files/dat_file.h"
 #include "grafik/field_labels.h"
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 #include "support/checks.h"
 #include "support/support.h"

@@ -10,7 +10,7 @@
 #include "cey/device_port.h"
 #include "cey/scan_options.h"
 #include "cey/scan_panel.h"
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 #include "support/checks.h"
 #include "support/support.h"

@@ -10,8 +10,8 @@
 
 #include "files/dat_file.h"
 #include "files/file_status.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/defaults.h"
 #include "state/state.h"
 #include "support/checks.h"

@@ -6,7 +6,7 @@
 
 #include "files/dat_file.h"
 #include "fuzz/fuzz_machine.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "state/state.h"
 
 namespace {

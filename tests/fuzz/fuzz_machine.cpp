@@ -7,8 +7,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/machine.h"
 #include "shell/startup.h"
 #include "state/defaults.h"
 #include "state/state.h"

@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_machine.h"
 #include "platform/headless/key_script.h"
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), size);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_machine.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "settings/settings_file.h"
 #include "state/state.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "grafik/menu_panels.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 #include "support/checks.h"
 #include "support/support.h"

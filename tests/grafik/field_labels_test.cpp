@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 
 TEST(Stroka, AppendsTheMarkerOfTheSwitch) {
   EXPECT_EQ(Stroka("X Grid", true), "X Grid on?");

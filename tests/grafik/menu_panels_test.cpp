@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
 #include "state/state.h"
 #include "support/checks.h"
 #include "support/support.h"

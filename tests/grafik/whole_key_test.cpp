@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 #include "support/support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "support/support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 #include "support/checks.h"
 #include "support/support.h"

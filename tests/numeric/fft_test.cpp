@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 #include "support/scratch.h"
 

@@ -1,7 +1,7 @@
 // The machine's clock on its own: the virtual clock moves only when time is spent or slept
 // and never back, the real one is waited for, and the time guard ends a run once the clock has
 // passed its limit, however the clock got there.
-#include "platform/clock.h"
+#include "platform/machine/clock.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/sound_time.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/sound_time.h"
 #include "support/support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Decoding UTF-8: a malformed sequence is one replacement and never swallows what follows.
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/file_faults.h"
-#include "platform/files.h"
+#include "platform/files/file_faults.h"
+#include "platform/files/files.h"
 #include "support/support.h"
 
 #include <cerrno>

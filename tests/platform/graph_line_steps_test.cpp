@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "support/support.h"
 
 namespace {

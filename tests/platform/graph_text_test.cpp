@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 namespace {
 

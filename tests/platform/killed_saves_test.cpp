@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "files/dat_file.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "state/state.h"
 #include "support/support.h"
 

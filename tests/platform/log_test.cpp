@@ -1,6 +1,6 @@
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/printer.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/log.h"
+#include "platform/machine/printer.h"
 #include "support/support.h"
 
 #include <fstream>

@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/machine.h"
-#include "platform/sound_time.h"
+#include "platform/files/files.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/sound_time.h"
 #include "support/support.h"
 
 namespace {

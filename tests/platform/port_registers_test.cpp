@@ -1,5 +1,5 @@
 // The board's registers under their names are the port addresses the log shows.
-#include "platform/port.h"
+#include "platform/machine/port.h"
 
 #include <gtest/gtest.h>
 

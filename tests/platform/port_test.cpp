@@ -1,7 +1,7 @@
-#include "platform/clock.h"
-#include "platform/machine.h"
-#include "platform/port.h"
-#include "platform/sim_board.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/port.h"
+#include "platform/machine/sim_board.h"
 #include "support/board_strobes.h"
 #include "support/support.h"
 

@@ -1,9 +1,9 @@
-#include "platform/present.h"
+#include "platform/graph/present.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 
 namespace {
 

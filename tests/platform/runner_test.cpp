@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "platform/clock.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/sound_time.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/sound_time.h"
 #include "support/support.h"
 
 namespace {

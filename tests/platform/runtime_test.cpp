@@ -1,6 +1,6 @@
 // Numbers as the program writes them: fixed-point with exactly d decimals, right-aligned in
 // at least w characters and never cut.
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // PC set-1 scan codes: the named keys, the break codes and the keys of the ASCII characters.
-#include "platform/scan_codes.h"
+#include "platform/machine/scan_codes.h"
 
 #include <gtest/gtest.h>
 

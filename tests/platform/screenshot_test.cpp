@@ -8,11 +8,11 @@
 #include <regex>
 #include <unistd.h>
 
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/screenshot.h"
-#include "platform/sound_time.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/screenshot.h"
+#include "platform/machine/sound_time.h"
 #include "state/state.h"
 #include "support/support.h"
 

@@ -1,9 +1,9 @@
 // The simulated board's failures: sound up to the chosen conversion, then stuck busy, gone,
 // or random bytes on the status register, for good.
-#include "platform/machine.h"
-#include "platform/port.h"
-#include "platform/sim_board.h"
-#include "platform/sound_time.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/port.h"
+#include "platform/machine/sim_board.h"
+#include "platform/machine/sound_time.h"
 #include "support/board_strobes.h"
 #include "support/support.h"
 

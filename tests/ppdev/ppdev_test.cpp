@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "support/support.h"
 
 namespace {

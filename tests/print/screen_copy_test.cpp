@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "print/screen_copy.h"
 #include "state/state.h"
 #include "support/support.h"

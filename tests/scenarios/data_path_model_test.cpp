@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_faults.h"
-#include "platform/sim_board.h"
+#include "platform/files/file_faults.h"
+#include "platform/machine/sim_board.h"
 #include "shell/startup.h"
 #include "state/state.h"
 #include "support/support.h"

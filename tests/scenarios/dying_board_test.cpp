@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "cey/device_port.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/sim_board.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/sim_board.h"
 #include "state/state.h"
 #include "support/support.h"
 

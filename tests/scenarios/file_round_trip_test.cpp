@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 #include "support/support.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim_board.h"
+#include "platform/machine/sim_board.h"
 #include "state/state.h"
 #include "support/support.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <regex>
 
-#include "platform/runtime.h"
-#include "platform/sim_board.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/sim_board.h"
 #include "state/state.h"
 #include "support/support.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_faults.h"
-#include "platform/fonts.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/files/file_faults.h"
+#include "platform/graph/fonts.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "support/support.h"
 
 namespace {

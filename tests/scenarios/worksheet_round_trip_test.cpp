@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/fonts.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/fonts.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 #include "support/support.h"
 

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <variant>
 
-#include "platform/file_faults.h"
-#include "platform/runtime.h"
+#include "platform/files/file_faults.h"
+#include "platform/machine/runtime.h"
 #include "settings/settings_file.h"
 #include "state/state.h"
 #include "support/checks.h"

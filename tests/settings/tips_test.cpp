@@ -5,9 +5,9 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "platform/graph.h"
-#include "platform/runtime.h"
-#include "platform/sound_time.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/sound_time.h"
 #include "settings/tips.h"
 #include "state/defaults.h"
 #include "state/state.h"

@@ -2,7 +2,7 @@
 // that every way out restores the screen and writes the settings file.
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "shell/edit_menu.h"
 #include "state/defaults.h"
 #include "state/state.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "settings/settings_file.h"
 #include "shell/startup.h"
 #include "state/state.h"

@@ -3,7 +3,7 @@
 
 #include <regex>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "state/state.h"
 #include "support/support.h"
 

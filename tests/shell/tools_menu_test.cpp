@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
-#include "platform/sim_board.h"
+#include "platform/files/files.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/sim_board.h"
 #include "settings/tips.h"
 #include "shell/tools_menu.h"
 #include "state/state.h"

@@ -2,8 +2,8 @@
 // settings file is written.
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
 #include "shell/view_menu.h"
 #include "state/defaults.h"
 #include "state/state.h"

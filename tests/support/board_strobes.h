@@ -1,7 +1,7 @@
 // The converter board's protocol as the tests drive it through the port: loading the DAC and
 // starting a conversion.
 #pragma once
-#include "platform/port.h"
+#include "platform/machine/port.h"
 
 // The low byte at control 2, the high nibble when control goes to 0 after 1.
 inline void WriteDac(int code) {

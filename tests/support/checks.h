@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "support/support.h"
 
 inline std::vector<uint8_t> Pixels() {

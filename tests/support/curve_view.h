@@ -3,8 +3,8 @@
 #pragma once
 #include "cey/cursor.h"
 #include "cey/curve_plot.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/keyboard.h"
 #include "state/state.h"
 
 // The Y range of the data, the plot drawn, and the cursor's XOR mode.

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "files/dat_file.h"
-#include "platform/clock.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/headless/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/scan_codes.h"
-#include "platform/sim_board.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/scan_codes.h"
+#include "platform/machine/sim_board.h"
 #include "shell/startup.h"
 #include "state/defaults.h"
 #include "state/state.h"

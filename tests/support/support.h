@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 // A new empty directory in the process's own one under $TMPDIR (or /tmp), which goes with all
 // it holds when the process exits.

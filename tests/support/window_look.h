@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fonts.h"
-#include "platform/graph.h"
+#include "platform/graph/fonts.h"
+#include "platform/graph/graph.h"
 #include "support/checks.h"
 
 // A text of the 8 x 8 font (CP866) with its first column at x and its first row at y.

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "print/screen_copy.h"
 #include "support/png_matches.h"
 #include "support/support.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "support/support.h"
 #include "support/xvfb.h"

@@ -13,8 +13,8 @@
 
 #include "cey/scan_panel.h"
 #include "files/dat_file.h"
-#include "platform/graph.h"
-#include "platform/runtime.h"
+#include "platform/graph/graph.h"
+#include "platform/machine/runtime.h"
 #include "state/state.h"
 #include "support/checks.h"
 #include "support/support.h"

@@ -5,13 +5,13 @@
 #include <deque>
 #include <thread>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/graph.h"
+#include "platform/graph/graph.h"
 #include "platform/headless/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/scan_codes.h"
-#include "platform/screenshot.h"
+#include "platform/internal/backend.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/scan_codes.h"
+#include "platform/machine/screenshot.h"
 
 namespace {
 constexpr int64_t kReleaseAfter = 80000;     // a scripted key is held for 80 ms

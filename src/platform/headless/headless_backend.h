@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 std::unique_ptr<Backend> MakeHeadlessBackend(const std::string &script, const std::string &snapDir,
                                              std::string &error);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/scan_codes.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/scan_codes.h"
 
 namespace {
 struct NamedKey {

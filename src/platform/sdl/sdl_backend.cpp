@@ -6,13 +6,13 @@
 
 #include <SDL.h>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
-#include "platform/log.h"
-#include "platform/present.h"
-#include "platform/screenshot.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/present.h"
+#include "platform/internal/backend.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/log.h"
+#include "platform/machine/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_x11.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 // nullptr with a short reason in error when no window can be opened.
 std::unique_ptr<Backend> MakeSdlBackend(const MachineOptions &opt, std::string &error);

@@ -1,8 +1,8 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/scan_codes.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/runtime.h"
+#include "platform/machine/scan_codes.h"
 
 namespace {
 constexpr uint8_t kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104, kF11 = 133, kF12 = 134;

@@ -2,7 +2,7 @@
 
 #include <SDL_syswm.h>
 
-#include "platform/log.h"
+#include "platform/machine/log.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xproto.h>

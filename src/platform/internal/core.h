@@ -1,0 +1,25 @@
+// The machine's own state, shared by the platform's parts (not used above the platform).
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/internal/backend.h"
+#include "platform/machine/machine.h"
+
+// The window shows at most 60 frames a second.
+constexpr int64_t kFrameMicros = 16667;
+
+struct MachineCore {
+  MachineOptions opt;
+  std::unique_ptr<Backend> backend;
+  bool window = false; // the backend shows frames and answers a desktop
+  bool open = false;
+  int64_t lastPresent = -kFrameMicros; // RealMicros() of the last frame shown
+};
+
+// Asked for at every wait of a scan: inline, one instance for the whole program.
+[[gnu::always_inline]] inline MachineCore &Core() {
+  static MachineCore core;
+  return core;
+}
+void ResetKeyboard();
