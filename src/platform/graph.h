@@ -14,8 +14,19 @@ enum { SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4 };
 enum { NormWidth = 1, ThickWidth = 3 };
 // Fill patterns 0..11, 12 user-defined.
 enum {
-  EmptyFill = 0, SolidFill, LineFill, LtSlashFill, SlashFill, BkSlashFill, LtBkSlashFill,
-  HatchFill, XHatchFill, InterleaveFill, WideDotFill, CloseDotFill, UserFill
+  EmptyFill = 0,
+  SolidFill,
+  LineFill,
+  LtSlashFill,
+  SlashFill,
+  BkSlashFill,
+  LtBkSlashFill,
+  HatchFill,
+  XHatchFill,
+  InterleaveFill,
+  WideDotFill,
+  CloseDotFill,
+  UserFill
 };
 // Text.
 enum { DefaultFont = 0, ScriptFont = 7 };
@@ -23,10 +34,21 @@ enum { HorizDir = 0, VertDir = 1 };
 enum { LeftText = 0, CenterText = 1, RightText = 2 };
 enum { BottomText = 0, TopText = 2 };
 
-struct ViewPortType { int x1, y1, x2, y2; bool Clip; };
-struct FillSettingsType { int Pattern, Color; };
-struct LineSettingsType { int LineStyle; unsigned Pattern; int Thickness; };
-struct TextSettingsType { int Font, Direction, CharSize, Horiz, Vert; };
+struct ViewPortType {
+  int x1, y1, x2, y2;
+  bool Clip;
+};
+struct FillSettingsType {
+  int Pattern, Color;
+};
+struct LineSettingsType {
+  int LineStyle;
+  unsigned Pattern;
+  int Thickness;
+};
+struct TextSettingsType {
+  int Font, Direction, CharSize, Horiz, Vert;
+};
 
 // A captured screen rectangle: width and height in the first four bytes, then its pixels.
 using Image = std::vector<uint8_t>;
@@ -54,7 +76,6 @@ void SetWriteMode(int mode); // CopyPut or XORPut
 int GetWriteMode();
 
 void PutPixel(int x, int y, int c); // ignores the write mode
-void PutPixels(const int *x, const int *y, int n, int c); // each (x[k], y[k]) as PutPixel
 int GetPixel(int x, int y);
 void Line(int x1, int y1, int x2, int y2);
 void MoveTo(int x, int y);
@@ -83,8 +104,6 @@ void SetTextStyle(int font, int direction, int size);
 void SetTextJustify(int horiz, int vert);
 void GetTextSettings(TextSettingsType &ts);
 void OutTextXY(int x, int y, const std::string &text); // CP866; ignores the write mode
-// The same in whole character cells: background wherever the glyphs have no pixel.
-void OutTextXYOpaque(int x, int y, const std::string &text, int background);
 void OutText(const std::string &text);
 int TextWidth(const std::string &text);
 int TextHeight(const std::string &text);
@@ -101,12 +120,6 @@ struct DirtyRect {
   int x1, y1, x2, y2;
 };
 int TakeDirtyRects(DirtyRect out[16]);
-// For a caller that keeps a picture on the screen and redraws only what changes in it: after
-// WatchRect (viewport coordinates, inclusive), WatchedRectDrawn tells whether any drawing
-// has reached the rectangle since. One rectangle is watched at a time; until the first
-// WatchRect, and after InitGraph, it counts as drawn.
-void WatchRect(int x1, int y1, int x2, int y2);
-bool WatchedRectDrawn();
 // The standard 16-colour VGA palette as 0xRRGGBB.
 extern const uint32_t Palette[16];
 // Writes the screen as an indexed PNG; false when the file cannot be written.
