@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "cey/curve_plot.h"
 #include "cey/device_port.h"
 #include "cey/end_of_scan.h"
 #include "cey/scan_loop.h"
 #include "cey/subscan_box.h"
 #include "grafik/message_windows.h"
 #include "numeric/least_squares.h"
-#include "platform/graph.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/scan_codes.h"
