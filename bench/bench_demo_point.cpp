@@ -1,6 +1,7 @@
 // One demonstration point of 16 sub-scans with the default settings under the virtual
 // clock, where the delays cost nothing, drawn in XOR mode as the scan draws its points: the
-// processor time of the whole point against that of its 16 readings alone.
+// processor time of the whole point against that of its 16 readings alone. A record with no
+// target: bench_scan_window measures what a point costs in a user's run.
 #include "bench/bench_machine.h"
 #include "cey/curve_plot.h"
 #include "cey/device_port.h"

@@ -1,102 +1,56 @@
-// The relative spread in the sub-scan box's heading, point after point, where its value lies
-// on a half of the last decimal, nearest to one above and below, and elsewhere.
+// The spread in the sub-scan box's heading: the relative one with two decimals, halves going
+// to the even digit, and the absolute one, both from the highest reading and the lowest that
+// is not 0.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "cey/curve_plot.h"
-#include "cey/device_port.h"
-#include "cey/scan_loop.h"
+#include "cey/subscan_box.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/runtime.h"
-#include "platform/machine/sound_time.h"
 #include "state/state.h"
 #include "support/support.h"
 #include "support/window_look.h"
 
 namespace {
 
-constexpr int Point = 750; // inside the demonstration's lines, where the noise shows
-constexpr int Subscans = 8;
-
-struct Spread {
-  int hi, lo;
-};
-
-Spread SpreadFrom(uint32_t seed) {
-  RandSeed = seed;
-  int hi = 0, lo = 1 << 30;
-  for (int k = 1; k <= Subscans; k++) {
-    const int r = DemoReading(Point, k, 1);
-    hi = std::max(hi, r);
-    lo = std::min(lo, r);
-  }
-  return {hi, lo};
-}
-
-std::string Relative(const Spread &s) {
-  return FormatFixed(double(s.hi - s.lo) / s.hi * 50, 4, 2);
-}
-
-// How far (hi - lo) / hi * 5000 lies from a half, in steps of 1 / (2 hi): 0 on the half.
-int64_t FromHalf(const Spread &s) {
-  const int64_t num = (int64_t(s.hi) - s.lo) * 5000;
-  return 2 * (num % s.hi) - s.hi;
-}
-
 class SubscanBoxSpread : public ::testing::Test {
 protected:
   void SetUp() override {
     StartWithPoints("");
-    st.DevicePresent = false;
-    st.ScanNumber = 1;
-    st.ForCalc = 'n';
-    st.dev = 0;
-    st.NumberPerPoint = Subscans;
-    st.Subscanwin = true;
-    cs.ScanDir = 1;
-    SetPlotSize(cs);
-    SetPlotViewPort();
+    st.Delay2 = 0;
     SetColor(15);
     SetWriteMode(XORPut);
   }
   void TearDown() override { StopMachine(); }
-
-  CurveState cs;
 };
 
-TEST_F(SubscanBoxSpread, HeadingShowsTheSpreadRoundedAsEverywhereElse) {
-  // Seeds whose spread lies on a half, where the double falls on either side of it, seeds
-  // nearest to a half above and below, and a few more.
-  uint32_t halfDown = 0, halfUp = 0, above = 0, below = 0;
-  int64_t nearestAbove = INT64_MAX, nearestBelow = INT64_MIN;
-  for (uint32_t seed = 1; seed <= 100000; seed++) {
-    const Spread s = SpreadFrom(seed);
-    const int64_t d = FromHalf(s);
-    if (d == 0) {
-      const int64_t down = (int64_t(s.hi) - s.lo) * 5000 / s.hi;
-      const bool up = Relative(s) != FormatFixed(double(down) / 100, 4, 2);
-      uint32_t &first = up ? halfUp : halfDown;
-      if (first == 0) first = seed;
-    }
-    if (d > 0 && d < nearestAbove) nearestAbove = d, above = seed;
-    if (d < 0 && d > nearestBelow) nearestBelow = d, below = seed;
-  }
-  ASSERT_NE(halfDown, 0u) << "no spread on a half that the double leaves below it";
-  ASSERT_NE(halfUp, 0u) << "no spread on a half that the double leaves above it";
-  const uint32_t seeds[] = {1, 2, 3, halfDown, halfUp, above, below};
-  for (uint32_t seed : seeds) {
-    const Spread s = SpreadFrom(seed);
-    RandSeed = seed;
-    ScanPoint(cs, Point);
-    // The box down to its first two heading lines; the markers lie below them.
-    EXPECT_TRUE(ShowsWindow(
-        Window(240, 6, 370, 110, 0, 15, false,
-               {{3, cp866("Погрешности:")}, {11, cp866("относит. ") + Relative(s) + "%"}}),
-        240, 6, 370, 24))
-        << "seed " << seed << ", readings " << s.lo << " to " << s.hi;
+TEST_F(SubscanBoxSpread, HeadingShowsTheRelativeAndAbsoluteSpread) {
+  // The relative spread is (hi - lo) / hi * 50 per cent, worked out by hand.
+  const struct {
+    std::vector<int> readings;
+    const char *relative, *absolute;
+  } cases[] = {
+      {{1600, 1500, 1550}, "3.12", "100"},         // 3.125 exactly: the even digit, down
+      {{1300, 1600, 1450}, "9.38", "300"},         // 9.375 exactly: the even digit, up
+      {{3000, 2000, 2500, 2000}, "16.67", "1000"}, // 16.666...
+      {{1000, 990, 995}, "0.50", " 10"},
+      {{0, 2000, 1990}, "0.25", " 10"}, // a reading of 0 is not the lowest
+      {{2000, 2000, 2000}, "0.00", "  0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.relative);
+    const int n = int(c.readings.size());
+    int t[MaxSubscans + 1], reading[MaxSubscans + 1];
+    for (int k = 1; k <= n; k++) t[k] = k, reading[k] = c.readings[k - 1];
+    DrawSubscanBox(t, reading, n, c.readings[0], 0);
+    // The box down to the top half of its third heading line; the markers lie below it.
+    EXPECT_TRUE(ShowsWindow(Window(240, 6, 370, 110, 0, 15, false,
+                                   {{3, cp866("Погрешности:")},
+                                    {11, cp866("относит. ") + c.relative + "%"},
+                                    {19, cp866("абсолютная ") + c.absolute}}),
+                            240, 6, 370, 28));
   }
 }
 

@@ -1,6 +1,5 @@
 // Where a thin solid line puts its pixels, step by step: on each step of its major axis, the
-// row (or column) nearest the exact line, a half going away from the start. Drawing that
-// changes only part of a picture relies on it.
+// row (or column) nearest the exact line, a half going away from the start.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>

@@ -316,16 +316,7 @@ TEST_F(Graph, ViewportCoordinatesAreRelative) {
   PutPixel(-1, 0, 9);
   EXPECT_EQ(At(199, 100), 9);
   PutPixel(-1, 0, 0);
-  // Many pixels at once, each as PutPixel sets it: outside a clipping viewport nothing.
-  const int xs[] = {0, 99, -1, 5, 100}, ys[] = {0, 99, 5, -1, 0};
   SetViewPort(200, 100, 299, 199, true);
-  PutPixels(xs, ys, 5, 12);
-  EXPECT_TRUE(At(200, 100) == 12 && At(299, 199) == 12);
-  EXPECT_TRUE(At(199, 105) == 0 && At(205, 99) == 0 && At(300, 100) == 0);
-  SetViewPort(200, 100, 299, 199, false);
-  PutPixels(xs, ys, 5, 28); // the colour's low four bits, as PutPixel
-  EXPECT_TRUE(At(199, 105) == 12 && At(205, 99) == 12 && At(300, 100) == 12);
-  PutPixels(xs, ys, 5, 0);
   MoveTo(10, 10);
   LineRel(5, 0);
   EXPECT_TRUE(GetX() == 15 && GetY() == 10);
@@ -896,8 +887,9 @@ TEST_F(Graph, DirtyRectanglesHoldEveryChangedPixel) {
       [](int) { Bar(300, 200, 330, 230); },
       [](int) { Bar(10, 10, 40, 40); },
       [](int k) {
-        const int xs[] = {60 + k, 90, 75}, ys[] = {300, 320 - k, 310};
-        PutPixels(xs, ys, 3, 6 + k % 2);
+        PutPixel(60 + k, 300, 6 + k % 2);
+        PutPixel(90, 320 - k, 6 + k % 2);
+        PutPixel(75, 310, 6 + k % 2);
       },
   };
   std::vector<uint8_t> before = Screen();
@@ -946,42 +938,6 @@ TEST_F(Graph, SolidAndEmptyBarsCoverExactlyTheirPixels) {
       EXPECT_EQ(wrong, 0) << "pattern " << pattern << ", width " << width;
     }
   }
-}
-
-TEST_F(Graph, WatchedRectangleTellsWhetherDrawingReachedIt) {
-  const struct {
-    const char *what;
-    std::function<void()> draw;
-    bool reaches;
-  } cases[] = {
-      {"nothing", [] {}, false},
-      {"a pixel beside it", [] { PutPixel(9, 20, 4); }, false},
-      {"a pixel on its corner", [] { PutPixel(10, 20, 4); }, true},
-      {"a line past it", [] { Line(0, 19, 100, 19); }, false},
-      {"a line across it", [] { Line(15, 0, 15, 100); }, true},
-      {"a bar over it", [] { Bar(0, 0, 200, 200); }, true},
-      {"text into it", [] { OutTextXY(25, 35, "A"); }, true},
-      {"a circle round it", [] { Circle(20, 25, 8); }, true},
-      {"a pixel outside the clip",
-       [] {
-         SetViewPort(100, 100, 200, 200, true);
-         PutPixel(-80, -70, 4);
-       },
-       false},
-      {"the screen cleared", [] { InitGraph(); }, true},
-  };
-  for (const auto &c : cases) {
-    InitGraph();
-    SetViewPort(5, 10, 300, 300, true);
-    WatchRect(5, 10, 25, 30); // (10, 20)-(30, 40) on the screen
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-    EXPECT_FALSE(WatchedRectDrawn()) << c.what;
-    c.draw();
-    EXPECT_EQ(WatchedRectDrawn(), c.reaches) << c.what;
-  }
-  WatchRect(-100, -100, -50, -50);
-  Bar(0, 0, GetMaxX(), GetMaxY());
-  EXPECT_FALSE(WatchedRectDrawn()) << "a rectangle off the screen";
 }
 
 TEST_F(Graph, PngRoundTripKeepsThePaletteIndices) {

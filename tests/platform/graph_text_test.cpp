@@ -148,56 +148,6 @@ TEST_F(GraphText, TextIsTransparentInTheCurrentColourWhateverTheWriteMode) {
   EXPECT_EQ(InkOf(14).count, text);
 }
 
-// Text in whole cells is the text over a bar of the background colour in its box, clipped
-// alike, in every font, size, direction and justification.
-TEST_F(GraphText, OpaqueTextIsTheTextOverItsBackground) {
-  const struct {
-    int font, direction, size, horiz, vert, x, y;
-    bool clip;
-  } cases[] = {
-      {DefaultFont, HorizDir, 1, LeftText, TopText, 30, 40, true},
-      {DefaultFont, HorizDir, 1, CenterText, BottomText, 300, 200, true},
-      {DefaultFont, HorizDir, 1, LeftText, TopText, -20, 95, true}, // cut by the viewport
-      {DefaultFont, HorizDir, 1, LeftText, TopText, -20, 95, false},
-      {DefaultFont, HorizDir, 3, RightText, TopText, 400, 100, true},
-      {DefaultFont, VertDir, 2, LeftText, BottomText, 100, 150, true},
-      {ScriptFont, HorizDir, 1, LeftText, TopText, 50, 120, true},
-  };
-  const std::string text = "a1 \x8f";
-  for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << c.font << " " << c.direction << " " << c.size << " at " << c.x << "," << c.y);
-    std::vector<uint8_t> screens[2];
-    for (int opaque = 0; opaque < 2; opaque++) {
-      ClearDevice();
-      SetFillStyle(SolidFill, 6);
-      Bar(0, 0, GetMaxX(), GetMaxY());
-      SetViewPort(10, 10, 500, 300, c.clip);
-      SetTextStyle(c.font, c.direction, c.size);
-      SetTextJustify(c.horiz, c.vert);
-      SetColor(14);
-      if (opaque) {
-        OutTextXYOpaque(c.x, c.y, text, 3);
-      } else {
-        const int w = TextWidth(text), h = TextHeight(text);
-        const int bw = c.direction == VertDir ? h : w, bh = c.direction == VertDir ? w : h;
-        const int left = c.horiz == LeftText    ? c.x
-                         : c.horiz == RightText ? c.x - bw + 1
-                                                : c.x - bw / 2;
-        const int top = c.vert == TopText      ? c.y
-                        : c.vert == BottomText ? c.y - bh + 1
-                                               : c.y - bh / 2;
-        SetFillStyle(SolidFill, 3);
-        Bar(left, top, left + bw - 1, top + bh - 1);
-        OutTextXY(c.x, c.y, text);
-      }
-      screens[opaque].assign(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-      SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-    }
-    EXPECT_TRUE(screens[0] == screens[1]);
-  }
-}
-
 TEST_F(GraphText, OutTextAdvancesOnlyLeftJustifiedHorizontalText) {
   MoveTo(10, 20);
   OutText("abc");

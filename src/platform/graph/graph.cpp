@@ -10,9 +10,6 @@ bool gChanged = false;
 constexpr int kMaxDirty = 16;
 DirtyRect gDirty[kMaxDirty];
 int gDirtyCount = 0;
-int gDirtyHit = 0; // the rectangle that held the last change: the next is most often there too
-DirtyRect gWatched{0, 0, ScreenWidth - 1, ScreenHeight - 1};
-bool gWatchedDrawn = true;
 
 DirtyRect Union(const DirtyRect &a, const DirtyRect &b) {
   return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
@@ -20,23 +17,11 @@ DirtyRect Union(const DirtyRect &a, const DirtyRect &b) {
 } // namespace
 
 void MarkDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-  // Most changes fall inside the rectangle that held the last one; once the watched one
-  // counts as drawn, such a change has nothing more to tell.
-  if (gDirtyHit < gDirtyCount && gWatchedDrawn) {
-    const DirtyRect &d = gDirty[gDirtyHit];
-    if ((x1 >= d.x1) & (x2 <= d.x2) & (y1 >= d.y1) & (y2 <= d.y2) & (x1 <= x2) & (y1 <= y2)) {
-      gChanged = true;
-      return;
-    }
-  }
   DirtyRect r{int(std::max<int64_t>(x1, 0)), int(std::max<int64_t>(y1, 0)),
               int(std::min<int64_t>(x2, ScreenWidth - 1)),
               int(std::min<int64_t>(y2, ScreenHeight - 1))};
   if (r.x1 > r.x2 || r.y1 > r.y2) return;
   gChanged = true;
-  if (!gWatchedDrawn && r.x1 <= gWatched.x2 && r.x2 >= gWatched.x1 && r.y1 <= gWatched.y2 &&
-      r.y2 >= gWatched.y1)
-    gWatchedDrawn = true;
   // Many small changes become one rectangle round them all.
   if (gDirtyCount == kMaxDirty) {
     for (int k = 1; k < kMaxDirty; k++) gDirty[0] = Union(gDirty[0], gDirty[k]);
@@ -44,12 +29,8 @@ void MarkDirty(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   }
   for (int k = 0; k < gDirtyCount; k++) {
     const DirtyRect &d = gDirty[k];
-    if (r.x1 >= d.x1 && r.x2 <= d.x2 && r.y1 >= d.y1 && r.y2 <= d.y2) {
-      gDirtyHit = k;
-      return;
-    }
+    if (r.x1 >= d.x1 && r.x2 <= d.x2 && r.y1 >= d.y1 && r.y2 <= d.y2) return;
   }
-  gDirtyHit = gDirtyCount;
   gDirty[gDirtyCount++] = r;
 }
 GraphSettings gSet;
@@ -159,50 +140,10 @@ int GetWriteMode() {
 }
 
 void PutPixel(int x, int y, int c) {
-  const ViewPortType &v = gSet.view;
-  const int64_t ax = int64_t(x) + v.x1, ay = int64_t(y) + v.y1;
-  // DrawClip's test without building its rectangle: a viewport lies on the screen, so a
-  // clipping one needs only its own test.
-  const bool shown = v.Clip ? (x >= 0) & (ax <= v.x2) & (y >= 0) & (ay <= v.y2)
-                            : (ax >= 0) & (ax < ScreenWidth) & (ay >= 0) & (ay < ScreenHeight);
-  if (!shown) return;
+  const int64_t ax = int64_t(x) + gSet.view.x1, ay = int64_t(y) + gSet.view.y1;
+  if (!Inside(DrawClip(), ax, ay)) return;
   gScreen[ay][ax] = uint8_t(c & 15);
-  // MarkDirty's first test, without the call.
-  if (gDirtyHit < gDirtyCount && gWatchedDrawn) {
-    const DirtyRect &d = gDirty[gDirtyHit];
-    if ((ax >= d.x1) & (ax <= d.x2) & (ay >= d.y1) & (ay <= d.y2)) {
-      gChanged = true;
-      return;
-    }
-  }
   MarkDirty(ax, ay, ax, ay);
-}
-
-// One rectangle round them all is marked changed: many pixels cost one mark. When that
-// rectangle lies inside the clip, as it mostly does, no pixel needs a test of its own.
-void PutPixels(const int *x, const int *y, int n, int c) {
-  if (n <= 0) return;
-  int x1 = x[0], y1 = y[0], x2 = x[0], y2 = y[0];
-  for (int k = 1; k < n; k++) {
-    x1 = std::min(x1, x[k]);
-    x2 = std::max(x2, x[k]);
-    y1 = std::min(y1, y[k]);
-    y2 = std::max(y2, y[k]);
-  }
-  const ClipRect clip = DrawClip();
-  const int64_t ox = gSet.view.x1, oy = gSet.view.y1;
-  const uint8_t colour = uint8_t(c & 15);
-  if (Inside(clip, x1 + ox, y1 + oy) && Inside(clip, x2 + ox, y2 + oy)) {
-    uint8_t *const origin = &gScreen[0][0] + oy * ScreenWidth + ox;
-    for (int k = 0; k < n; k++) origin[int64_t(y[k]) * ScreenWidth + x[k]] = colour;
-    MarkDirty(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
-    return;
-  }
-  for (int k = 0; k < n; k++) {
-    if (Inside(clip, x[k] + ox, y[k] + oy)) gScreen[y[k] + oy][x[k] + ox] = colour;
-  }
-  MarkDirty(std::max<int64_t>(x1 + ox, clip.x1), std::max<int64_t>(y1 + oy, clip.y1),
-            std::min<int64_t>(x2 + ox, clip.x2), std::min<int64_t>(y2 + oy, clip.y2));
 }
 
 int GetPixel(int x, int y) {
@@ -219,20 +160,6 @@ bool TakeFrameChanged() {
   const bool c = gChanged;
   gChanged = false;
   return c;
-}
-
-// A rectangle off the screen can never be drawn into.
-void WatchRect(int x1, int y1, int x2, int y2) {
-  const int64_t ox = gSet.view.x1, oy = gSet.view.y1;
-  const auto clampX = [](int64_t v) { return int(std::clamp<int64_t>(v, -1, ScreenWidth)); };
-  const auto clampY = [](int64_t v) { return int(std::clamp<int64_t>(v, -1, ScreenHeight)); };
-  gWatched = {clampX(std::min(x1, x2) + ox), clampY(std::min(y1, y2) + oy),
-              clampX(std::max(x1, x2) + ox), clampY(std::max(y1, y2) + oy)};
-  gWatchedDrawn = false;
-}
-
-bool WatchedRectDrawn() {
-  return gWatchedDrawn;
 }
 
 int TakeDirtyRects(DirtyRect out[16]) {

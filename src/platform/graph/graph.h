@@ -75,8 +75,7 @@ void GetLineSettings(LineSettingsType &ls);
 void SetWriteMode(int mode); // CopyPut or XORPut
 int GetWriteMode();
 
-void PutPixel(int x, int y, int c);                       // ignores the write mode
-void PutPixels(const int *x, const int *y, int n, int c); // each (x[k], y[k]) as PutPixel
+void PutPixel(int x, int y, int c); // ignores the write mode
 int GetPixel(int x, int y);
 void Line(int x1, int y1, int x2, int y2);
 void MoveTo(int x, int y);
@@ -105,8 +104,6 @@ void SetTextStyle(int font, int direction, int size);
 void SetTextJustify(int horiz, int vert);
 void GetTextSettings(TextSettingsType &ts);
 void OutTextXY(int x, int y, const std::string &text); // CP866; ignores the write mode
-// The same in whole character cells: background wherever the glyphs have no pixel.
-void OutTextXYOpaque(int x, int y, const std::string &text, int background);
 void OutText(const std::string &text);
 int TextWidth(const std::string &text);
 int TextHeight(const std::string &text);
@@ -123,12 +120,6 @@ struct DirtyRect {
   int x1, y1, x2, y2;
 };
 int TakeDirtyRects(DirtyRect out[16]);
-// For a caller that keeps a picture on the screen and redraws only what changes in it: after
-// WatchRect (viewport coordinates, inclusive), WatchedRectDrawn tells whether any drawing
-// has reached the rectangle since. One rectangle is watched at a time; until the first
-// WatchRect, and after InitGraph, it counts as drawn.
-void WatchRect(int x1, int y1, int x2, int y2);
-bool WatchedRectDrawn();
 // The standard 16-colour VGA palette as 0xRRGGBB.
 extern const uint32_t Palette[16];
 // Writes the screen as an indexed PNG; false when the file cannot be written.

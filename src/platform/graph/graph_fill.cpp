@@ -21,29 +21,11 @@ const uint8_t StandardPatterns[12][8] = {
     {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},
 };
 
-// n bytes of colour c. Narrow bars are common in redraws: stores of fixed size, the last one
-// overlapping, cost less than a call of memset.
-void FillBytes(uint8_t *p, int n, uint8_t c) {
-  const uint64_t v = c * 0x0101010101010101u;
-  if (n > 256) {
-    std::memset(p, c, n);
-  } else if (n >= 16) {
-    const uint64_t pair[2] = {v, v};
-    for (int i = 0; i < n - 16; i += 16) std::memcpy(p + i, pair, 16);
-    std::memcpy(p + n - 16, pair, 16);
-  } else if (n >= 8) {
-    std::memcpy(p, &v, 8);
-    std::memcpy(p + n - 8, &v, 8);
-  } else {
-    for (int i = 0; i < n; i++) p[i] = c;
-  }
-}
-
-// One row of the bar: a run of one colour where the pattern row is uniform.
+// One row of the bar: a memset where the pattern row is uniform.
 void FillRow(uint8_t *row, int x1, int x2, uint8_t bits) {
   const uint8_t fg = uint8_t(gSet.fillColor), bg = uint8_t(gSet.bkColor);
   if (bits == 0xFF || bits == 0x00) {
-    FillBytes(row + x1, x2 - x1 + 1, bits ? fg : bg);
+    std::memset(row + x1, bits ? fg : bg, x2 - x1 + 1);
     return;
   }
   for (int x = x1; x <= x2; ++x) row[x] = (bits >> (7 - (x & 7))) & 1 ? fg : bg;
@@ -72,13 +54,6 @@ void Bar(int x1, int y1, int x2, int y2) {
   const int t = int(std::max<int64_t>(std::min(y1, y2) + oy, clip.y1));
   const int b = int(std::min<int64_t>(std::max(y1, y2) + oy, clip.y2));
   if (l > r || t > b) return;
-  // The solid fill and the empty one, the common cases: every row is a run of one colour.
-  if (gSet.fillPattern == SolidFill || gSet.fillPattern == EmptyFill) {
-    const uint8_t c = uint8_t(gSet.fillPattern == SolidFill ? gSet.fillColor : gSet.bkColor);
-    for (int y = t; y <= b; ++y) FillBytes(&gScreen[y][l], r - l + 1, c);
-    MarkDirty(l, t, r, b);
-    return;
-  }
   const uint8_t *pattern = FillPatternBytes();
   // A mixed row repeats every eight rows, so it is copied from the row eight above.
   for (int y = t; y <= b; ++y) {

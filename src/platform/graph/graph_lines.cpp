@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/internal/graph_internal.h"
 
@@ -75,99 +74,6 @@ bool ClipSteps(const LineSteps &l, const ClipRect &clip, int spread, int64_t &fi
   return true;
 }
 
-// Quotients by d as products: floor(n / d) is (n * Inverse(d)) >> QuotientShift exactly while
-// n * d < 2^QuotientShift, as the error of ceil(2^QuotientShift / d) stays below 1 / n.
-constexpr int QuotientShift = 40;
-constexpr uint64_t QuotientOne = uint64_t(1) << QuotientShift;
-
-// Whether every n up to largest (below 2^24, so that the products fit 64 bits) has its exact
-// quotient by d as a product.
-bool ExactQuotients(uint64_t largest, uint64_t d) {
-  return largest < (1 << 24) && largest * d < QuotientOne;
-}
-
-// ceil(2^QuotientShift / d) from the quotient of doubles, which lies within one of it and
-// costs less than dividing the integers.
-uint64_t Inverse(uint64_t d) {
-  uint64_t inverse = uint64_t(std::ceil(double(QuotientOne) / double(d)));
-  if (inverse * d < QuotientOne) ++inverse;
-  if ((inverse - 1) * d >= QuotientOne) --inverse;
-  return inverse;
-}
-
-// The minor offsets of a solid thin line, each worked out on its own as a product instead of
-// from the step before, so that the steps do not wait for one another. False, with nothing
-// drawn, for a line too long for that.
-template <bool Xor>
-bool TraceByProducts(const LineSteps &l, int64_t first, int64_t last, int64_t idx, int64_t m,
-                     uint8_t c) {
-  constexpr int Shift = QuotientShift;
-  if (l.dmaj >= (1 << 24)) return false;
-  const uint64_t d = 2 * uint64_t(std::max<int64_t>(l.dmaj, 1));
-  if (!ExactQuotients(2 * uint64_t(last) * uint64_t(l.dmin) + uint64_t(l.dmaj), d)) return false;
-  const uint64_t inverse = Inverse(d);
-  const int64_t stepA = l.xMajor ? l.sa : l.sa * ScreenWidth;
-  const int64_t stepB = l.xMajor ? l.sb * ScreenWidth : l.sb;
-  // The pixel of step first + i lies at origin + i * stepA + floor(n / d) * stepB.
-  uint8_t *const origin = &gScreen[0][0] + idx - m * stepB;
-  const uint64_t step = 2 * uint64_t(l.dmin) * inverse;
-  uint64_t product = (2 * uint64_t(l.dmin) * uint64_t(first) + uint64_t(l.dmaj)) * inverse;
-  const int64_t count = last - first + 1;
-#pragma GCC unroll 4
-  for (int64_t i = 0; i < count; ++i, product += step) {
-    uint8_t &p = origin[i * stepA + int64_t(product >> Shift) * stepB];
-    p = Xor ? uint8_t(p ^ c) : c;
-  }
-  return true;
-}
-
-// The pixels p[0..n-1] of one row set to c (or XORed with it), eight at a time; the bytes
-// after them up to the next multiple of eight are read and written back unchanged.
-template <bool Xor> void PutRun(uint8_t *p, int64_t n, uint8_t c) {
-  const uint64_t fill = c * 0x0101010101010101u;
-  const auto put = [&](uint8_t *at, uint64_t mask) {
-    uint64_t v;
-    std::memcpy(&v, at, 8);
-    v = Xor ? v ^ (fill & mask) : (v & ~mask) | (fill & mask);
-    std::memcpy(at, &v, 8);
-  };
-  for (; n > 8; n -= 8, p += 8) put(p, ~uint64_t(0));
-  put(p, ~uint64_t(0) >> (64 - 8 * n));
-}
-
-// A whole solid thin line with more steps along x than along y, as the runs of pixels it
-// sets on each row: run k starts at step ceil((2k - 1) dmaj / (2 dmin)), where the nearest row
-// first lies k rows on, worked out as a product. False, with nothing drawn, for a line too
-// long for that or too near the screen's right edge for whole words.
-template <bool Xor> bool TraceRuns(const LineSteps &l, uint8_t c) {
-  constexpr int Shift = QuotientShift;
-  if (!l.xMajor || l.dmaj >= (1 << 24) || std::max(l.a1, l.a1 + l.sa * l.dmaj) > ScreenWidth - 8)
-    return false;
-  uint8_t *row = &gScreen[0][0] + l.b1 * ScreenWidth;
-  const int64_t rowStep = l.sb * ScreenWidth;
-  const auto run = [&](int64_t from, int64_t to) { // steps from..to, on the row at hand
-    PutRun<Xor>(row + (l.sa > 0 ? l.a1 + from : l.a1 - to), to - from + 1, c);
-  };
-  if (l.dmin == 0) {
-    run(0, l.dmaj);
-    return true;
-  }
-  const uint64_t d = 2 * uint64_t(l.dmin);
-  if (!ExactQuotients((d - 1) * uint64_t(l.dmaj) + d - 1, d)) return false;
-  const uint64_t inverse = Inverse(d);
-  // ceil(n / d) is floor((n + d - 1) / d); n grows by 2 dmaj from run to run.
-  uint64_t product = (uint64_t(l.dmaj) + d - 1) * inverse;
-  const uint64_t step = 2 * uint64_t(l.dmaj) * inverse;
-  int64_t start = 0;
-  for (int64_t k = 0; k < l.dmin; ++k, product += step, row += rowStep) {
-    const int64_t next = int64_t(product >> Shift);
-    run(start, next - 1);
-    start = next;
-  }
-  run(start, l.dmaj);
-  return true;
-}
-
 // Walks the steps first..last with an index into the framebuffer. Every pixel must be on
 // the screen; thick lines also set the two neighbours across the major axis.
 template <bool Xor> void Trace(const LineSteps &l, int64_t first, int64_t last, const Pen &pen) {
@@ -186,20 +92,6 @@ template <bool Xor> void Trace(const LineSteps &l, int64_t first, int64_t last, 
   int64_t idx = l.Y(a, b) * ScreenWidth + l.X(a, b);
   const uint8_t c = pen.color;
   const auto put = [&](int64_t k) { base[k] = Xor ? uint8_t(base[k] ^ c) : c; };
-  // A solid thin line, the common case, sets every step's pixel; the minor steps are taken
-  // without a branch, which a slope would make unpredictable.
-  if (pen.pattern == 0xFFFF && !pen.thick) {
-    if (first == 0 && last == l.dmaj && TraceRuns<Xor>(l, c)) return;
-    if (TraceByProducts<Xor>(l, first, last, idx, m, c)) return;
-    for (int64_t i = first; i <= last; ++i) {
-      put(idx);
-      rem += twoMin;
-      const int64_t minor = rem >= twoMaj ? 1 : 0;
-      rem -= minor * twoMaj;
-      idx += stepA + minor * stepB;
-    }
-    return;
-  }
   for (int64_t i = first; i <= last; ++i) {
     if ((pen.pattern >> (15 - (i & 15))) & 1) {
       put(idx);

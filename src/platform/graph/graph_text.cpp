@@ -1,10 +1,8 @@
 // Text in the 8 x 8 bitmap font and the stroked script font, horizontal or rotated.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "platform/graph/fonts.h"
 #include "platform/internal/graph_internal.h"
@@ -98,42 +96,12 @@ bool Empty(const Block &b) {
   return b.x1 > b.x2 || b.y1 > b.y2;
 }
 
-// For each row of a glyph, its eight screen bytes: 0xFF where the row sets the pixel.
-constexpr std::array<std::array<uint8_t, 8>, 256> RowMasks = [] {
-  std::array<std::array<uint8_t, 8>, 256> masks{};
-  for (int bits = 0; bits < 256; ++bits)
-    for (int c = 0; c < 8; ++c) masks[bits][c] = (bits >> (7 - c)) & 1 ? 0xFF : 0x00;
-  return masks;
-}();
-
-// One glyph row of eight pixels, set without a branch per pixel.
-void PutGlyphRow(uint8_t *dst, uint8_t bits, uint64_t fill) {
-  uint64_t pixels, mask;
-  std::memcpy(&pixels, dst, 8);
-  std::memcpy(&mask, RowMasks[bits].data(), 8);
-  pixels = (pixels & ~mask) | (fill & mask);
-  std::memcpy(dst, &pixels, 8);
-}
-
 // Each font pixel is a square of size x size screen pixels. A glyph wholly inside the clip
 // is written through framebuffer indices; one that straddles its edge pixel by pixel.
 void DrawBitmapText(const TextFrame &f, const std::string &text, const ClipRect &clip) {
   const int n = gSet.text.CharSize;
   const uint8_t color = uint8_t(gSet.color);
   uint8_t *const base = &gScreen[0][0];
-  // The common case, upright text at size 1 wholly inside the clip, glyph after glyph.
-  if (n == 1 && !f.vertical && Inside(clip, f.left, f.top) &&
-      Inside(clip, f.left + f.length - 1, f.top + 7)) {
-    const uint64_t fill = color * 0x0101010101010101u;
-    const uint8_t *const font = BitmapFont();
-    uint8_t *cell = base + f.top * ScreenWidth + f.left;
-    for (unsigned char ch : text) {
-      const uint8_t *rows = font + ch * 8;
-      for (int r = 0; r < 8; ++r) PutGlyphRow(cell + r * ScreenWidth, rows[r], fill);
-      cell += 8;
-    }
-    return;
-  }
   const int64_t du = f.vertical ? -ScreenWidth : 1, dv = f.vertical ? 1 : ScreenWidth;
   int64_t u0 = 0;
   for (unsigned char ch : text) {
@@ -144,13 +112,6 @@ void DrawBitmapText(const TextFrame &f, const std::string &text, const ClipRect 
                          visible.y2 == cell.y2;
       const int64_t origin = f.Y(u0, 0) * ScreenWidth + f.X(u0, 0);
       const uint8_t *rows = BitmapGlyph(ch);
-      // A whole upright glyph at size 1 of a text the clip cuts, row by row.
-      if (whole && n == 1 && !f.vertical) {
-        const uint64_t fill = color * 0x0101010101010101u;
-        for (int r = 0; r < 8; ++r) PutGlyphRow(base + origin + r * ScreenWidth, rows[r], fill);
-        u0 += 8 * n;
-        continue;
-      }
       for (int r = 0; r < 8; ++r) {
         for (unsigned bits = rows[r]; bits; bits &= bits - 1) {
           const int64_t uc = (7 - std::countr_zero(bits)) * n, vr = r * n;
@@ -170,14 +131,6 @@ void DrawBitmapText(const TextFrame &f, const std::string &text, const ClipRect 
     }
     u0 += 8 * n;
   }
-}
-
-// One glyph row of eight pixels over its own background.
-void PutOpaqueGlyphRow(uint8_t *dst, uint8_t bits, uint64_t fill, uint64_t background) {
-  uint64_t mask;
-  std::memcpy(&mask, RowMasks[bits].data(), 8);
-  const uint64_t pixels = (background & ~mask) | (fill & mask);
-  std::memcpy(dst, &pixels, 8);
 }
 
 // Halves away from zero, as llround, without the library call.
@@ -241,36 +194,6 @@ void OutTextXY(int x, int y, const std::string &text) {
   const int64_t across = Height(), margin = Stroked() ? across / 2 : 0;
   const int64_t w = f.vertical ? across : f.length, h = f.vertical ? f.length : across;
   MarkDirty(f.left - margin, f.top - margin, f.left + w - 1 + margin, f.top + h - 1 + margin);
-}
-
-void OutTextXYOpaque(int x, int y, const std::string &text, int background) {
-  if (text.empty()) return;
-  const TextFrame f = Place(x, y, Width(text), Height());
-  const ClipRect clip = DrawClip();
-  const int64_t across = Height();
-  const int64_t w = f.vertical ? across : f.length, h = f.vertical ? f.length : across;
-  const Block box = Clipped({f.left, f.top, f.left + w - 1, f.top + h - 1}, clip);
-  if (Empty(box)) return;
-  const uint8_t bk = uint8_t(background & 15);
-  // Upright text at size 1 wholly inside the clip, each glyph row in one store.
-  if (!Stroked() && gSet.text.CharSize == 1 && !f.vertical && box.x1 == f.left && box.y1 == f.top &&
-      box.x2 == f.left + w - 1 && box.y2 == f.top + h - 1) {
-    const uint64_t fill = uint8_t(gSet.color) * 0x0101010101010101u;
-    const uint64_t behind = bk * 0x0101010101010101u;
-    const uint8_t *const font = BitmapFont();
-    uint8_t *cell = &gScreen[0][0] + f.top * ScreenWidth + f.left;
-    for (unsigned char ch : text) {
-      const uint8_t *rows = font + ch * 8;
-      for (int r = 0; r < 8; ++r) PutOpaqueGlyphRow(cell + r * ScreenWidth, rows[r], fill, behind);
-      cell += 8;
-    }
-    MarkDirty(box.x1, box.y1, box.x2, box.y2);
-    return;
-  }
-  for (int64_t row = box.y1; row <= box.y2; ++row)
-    std::memset(&gScreen[row][box.x1], bk, size_t(box.x2 - box.x1 + 1));
-  MarkDirty(box.x1, box.y1, box.x2, box.y2);
-  OutTextXY(x, y, text);
 }
 
 // Only left-justified horizontal text moves the current position.
