@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_present.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/log.h"
 #include "platform/present.h"
@@ -33,6 +34,35 @@ bool WholeTexture(Presenter &p, int factor) {
   SDL_SetTextureScaleMode(p.whole, SDL_ScaleModeLinear);
   return true;
 }
+// Whether the renderer draws with OpenGL on the processor (Mesa's llvmpipe, softpipe or
+// swrast, as a virtual X server offers): SDL's own software renderer is then the faster.
+bool OnSoftwareGl(SDL_Renderer *renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char *(*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char *name = getString ? reinterpret_cast<const char *>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char *software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, software)) return true;
+  return false;
+}
+
+// Black where the picture does not reach: clearing the whole window would cost the software
+// renderer one more pass over every pixel.
+void FillBars(SDL_Renderer *renderer, int w, int h, const SDL_Rect &picture) {
+  const SDL_Rect bars[] = {
+      {0, 0, w, picture.y},
+      {0, picture.y + picture.h, w, h - picture.y - picture.h},
+      {0, picture.y, picture.x, picture.h},
+      {picture.x + picture.w, picture.y, w - picture.x - picture.w, picture.h},
+  };
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  for (const SDL_Rect &bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+}
 } // namespace
 
 PictureLayout LayOutPicture(int w, int h) {
@@ -54,6 +84,10 @@ PictureLayout LayOutPicture(int w, int h) {
 bool OpenPresenter(SDL_Window *window, Presenter &p, std::string &error) {
   // SDL takes the graphics card when there is one and its software renderer otherwise.
   p.renderer = SDL_CreateRenderer(window, -1, 0);
+  if (p.renderer && OnSoftwareGl(p.renderer)) {
+    SDL_DestroyRenderer(p.renderer);
+    p.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!p.renderer) {
     error = std::string("SDL has no renderer for the window: ") + SDL_GetError();
     return false;
@@ -108,8 +142,7 @@ void ShowPicture(Presenter &p) {
     SDL_RenderCopy(p.renderer, p.frame, nullptr, nullptr);
     SDL_SetRenderTarget(p.renderer, nullptr);
   }
-  SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(p.renderer);
+  FillBars(p.renderer, w, h, l.rect);
   SDL_RenderCopy(p.renderer, twoSteps ? p.whole : p.frame, nullptr, &l.rect);
   SDL_RenderPresent(p.renderer);
 }
