@@ -26,6 +26,8 @@ constexpr int64_t kPumpEveryUs = 1000;
 struct Window {
   SDL_Window *window = nullptr;
   Presenter presenter;
+  bool covering = false; // full screen without a window manager: the window covers the display
+  SDL_Rect windowed{};   // where it was before
 };
 
 // The largest integer scale at which the screen fits the usable desktop, at least 1.
@@ -56,7 +58,30 @@ void CloseWindow(Window &w) {
   w = Window{};
 }
 
-void ToggleFullScreen(const Window &w) {
+// Without a window manager nobody answers SDL's request for full screen: the window then
+// covers its display itself, and goes back to where it was.
+void ToggleCovering(Window &w) {
+  SDL_Rect &r = w.windowed;
+  if (w.covering) {
+    SDL_SetWindowPosition(w.window, r.x, r.y);
+    SDL_SetWindowSize(w.window, r.w, r.h);
+    w.covering = false;
+    return;
+  }
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w.window)), &display) != 0) return;
+  SDL_GetWindowPosition(w.window, &r.x, &r.y);
+  SDL_GetWindowSize(w.window, &r.w, &r.h);
+  SDL_SetWindowPosition(w.window, display.x, display.y);
+  SDL_SetWindowSize(w.window, display.w, display.h);
+  w.covering = true;
+}
+
+void ToggleFullScreen(Window &w) {
+  if (!HasWindowManager(w.window)) {
+    ToggleCovering(w);
+    return;
+  }
   bool full = SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
