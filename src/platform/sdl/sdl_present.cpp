@@ -34,6 +34,7 @@ bool WholeTexture(Presenter &p, int factor) {
   SDL_SetTextureScaleMode(p.whole, SDL_ScaleModeLinear);
   return true;
 }
+
 // Whether the renderer draws with OpenGL on the processor (Mesa's llvmpipe, softpipe or
 // swrast, as a virtual X server offers): SDL's own software renderer is then the faster.
 bool OnSoftwareGl(SDL_Renderer *renderer) {
