@@ -15,9 +15,9 @@ struct Xvfb {
   std::string display; // ":N"
 };
 
-// Starts Xvfb and sets DISPLAY to it; false with the reason in why when it gives no display
-// within 10 s.
-inline bool StartXvfb(Xvfb &x, std::string &why) {
+// Starts Xvfb with a screen of the given size ("WxHxDEPTH") and sets DISPLAY to it; false with
+// the reason in why when it gives no display within 10 s.
+inline bool StartXvfb(Xvfb &x, std::string &why, const char *screen = "1024x768x24") {
   int fds[2];
   if (::pipe(fds) != 0) {
     why = "no pipe for Xvfb";
@@ -28,8 +28,8 @@ inline bool StartXvfb(Xvfb &x, std::string &why) {
     ::close(fds[0]);
     ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
     std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char *>(nullptr));
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+             static_cast<char *>(nullptr));
     ::_exit(127);
   }
   ::close(fds[1]);

@@ -106,6 +106,22 @@ TEST(SdlKeys, OnlyPrintScreenIsTheScreenshotKey) {
   for (const Case &c : cases) EXPECT_EQ(IsScreenshotKey(c.key), c.shot) << c.name;
 }
 
+TEST(SdlKeys, OnlyF11IsTheFullScreenKey) {
+  struct Case {
+    const char *name;
+    SDL_Keysym key;
+    bool full;
+  };
+  const Case cases[] = {
+      {"F11", Key(SDLK_F11, SDL_SCANCODE_F11), true},
+      {"Shift+F11", Key(SDLK_F11, SDL_SCANCODE_F11, KMOD_LSHIFT), true},
+      {"F10", Key(SDLK_F10, SDL_SCANCODE_F10), false},
+      {"F12", Key(SDLK_F12, SDL_SCANCODE_F12), false},
+      {"PrintScreen", Key(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN), false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(IsFullScreenKey(c.key), c.full) << c.name;
+}
+
 TEST(SdlKeys, TextArrivesInCp866) {
   struct Case {
     const char *utf8;

@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include "platform/graph/graph.h"
-#include "platform/graph/present.h"
 #include "platform/internal/backend.h"
 #include "platform/machine/clock.h"
 #include "platform/machine/keyboard.h"
@@ -15,6 +14,7 @@
 #include "platform/machine/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace {
@@ -25,7 +25,9 @@ constexpr int64_t kPumpEveryUs = 1000;
 
 struct Window {
   SDL_Window *window = nullptr;
-  SDL_Surface *frame = nullptr; // the screen in the window's own pixels, 640 x 480
+  Presenter presenter;
+  bool covering = false; // full screen without a window manager: the window covers the display
+  SDL_Rect windowed{};   // where it was before
 };
 
 // The largest integer scale at which the screen fits the usable desktop, at least 1.
@@ -37,8 +39,8 @@ int FittingScale() {
 
 bool OpenWindow(int scale, Window &w, std::string &error) {
   if (scale <= 0) scale = FittingScale();
-  // The desktop's own image transfer (shared memory under X11), not a GL renderer behind
-  // the window surface: without a graphics card that renderer costs milliseconds a frame.
+  // Should SDL fall back to its software renderer, it draws into the desktop's own image
+  // transfer (shared memory under X11), not into a GL texture behind the window surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   w.window = SDL_CreateWindow("IonVista", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -47,64 +49,41 @@ bool OpenWindow(int scale, Window &w, std::string &error) {
     return false;
   }
   SDL_SetWindowMinimumSize(w.window, ScreenWidth, ScreenHeight);
-  // The window surface, not a renderer: copying pixels to the desktop costs a fraction of a
-  // millisecond even without a graphics card, so that a scan never waits for the screen.
-  if (!SDL_GetWindowSurface(w.window)) {
-    error = std::string("SDL has no surface for the window: ") + SDL_GetError();
-    return false;
-  }
-  w.frame =
-      SDL_CreateRGBSurfaceWithFormat(0, ScreenWidth, ScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!w.frame) {
-    error = std::string("SDL cannot make the frame: ") + SDL_GetError();
-    return false;
-  }
-  return true;
+  return OpenPresenter(w.window, w.presenter, error);
 }
 
 void CloseWindow(Window &w) {
-  if (w.frame) SDL_FreeSurface(w.frame);
+  ClosePresenter(w.presenter);
   if (w.window) SDL_DestroyWindow(w.window);
   w = Window{};
 }
 
-// Whole multiples of 640 x 480 only, centred, the rest black. Only the given rectangles
-// of the frame go to the desktop.
-void ShowFrame(const Window &w, const DirtyRect *rects, int n) {
-  SDL_Surface *out = SDL_GetWindowSurface(w.window);
-  if (!out || n == 0) return;
-  int scale = std::max(1, std::min(out->w / ScreenWidth, out->h / ScreenHeight));
-  int ox = (out->w - ScreenWidth * scale) / 2, oy = (out->h - ScreenHeight * scale) / 2;
-  bool direct = scale == 1 && (out->format->format == SDL_PIXELFORMAT_RGB888 ||
-                               out->format->format == SDL_PIXELFORMAT_ARGB8888);
-  SDL_Rect shown[16];
-  for (int k = 0; k < n; k++) {
-    const DirtyRect &r = rects[k];
-    SDL_Rect from{r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
-    shown[k] = {ox + from.x * scale, oy + from.y * scale, from.w * scale, from.h * scale};
-    if (!direct) {
-      SDL_BlitScaled(w.frame, &from, out, &shown[k]);
-      continue;
-    }
-    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
-    const uint8_t *src = static_cast<const uint8_t *>(w.frame->pixels);
-    uint8_t *dst = static_cast<uint8_t *>(out->pixels);
-    for (int y = r.y1; y <= r.y2; y++)
-      std::memcpy(dst + (oy + y) * out->pitch + (ox + r.x1) * 4,
-                  src + y * w.frame->pitch + r.x1 * 4, size_t(from.w) * 4);
-    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+// Without a window manager nobody answers SDL's request for full screen: the window then
+// covers its display itself, and goes back to where it was.
+void ToggleCovering(Window &w) {
+  SDL_Rect &r = w.windowed;
+  if (w.covering) {
+    SDL_SetWindowPosition(w.window, r.x, r.y);
+    SDL_SetWindowSize(w.window, r.w, r.h);
+    w.covering = false;
+    return;
   }
-  SDL_UpdateWindowSurfaceRects(w.window, shown, n);
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w.window)), &display) != 0) return;
+  SDL_GetWindowPosition(w.window, &r.x, &r.y);
+  SDL_GetWindowSize(w.window, &r.w, &r.h);
+  SDL_SetWindowPosition(w.window, display.x, display.y);
+  SDL_SetWindowSize(w.window, display.w, display.h);
+  w.covering = true;
 }
 
-void ShowWholeFrame(const Window &w) {
-  const DirtyRect all{0, 0, ScreenWidth - 1, ScreenHeight - 1};
-  ShowFrame(w, &all, 1);
-}
-
-void ClearWindow(const Window &w) {
-  SDL_Surface *out = SDL_GetWindowSurface(w.window);
-  if (out) SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+void ToggleFullScreen(Window &w) {
+  if (!HasWindowManager(w.window)) {
+    ToggleCovering(w);
+    return;
+  }
+  bool full = SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 class SdlBackend : public Backend {
@@ -149,18 +128,8 @@ public:
   void Present() override {
     DirtyRect rects[16];
     int n = TakeDirtyRects(rects);
-    if (SDL_MUSTLOCK(w_.frame) && SDL_LockSurface(w_.frame) != 0) return;
-    const uint8_t *src = FrameBuffer();
-    uint8_t *dst = static_cast<uint8_t *>(w_.frame->pixels);
-    for (int k = 0; k < n; k++) {
-      const DirtyRect &r = rects[k];
-      for (int y = r.y1; y <= r.y2; y++)
-        IndexedToArgb(src + y * ScreenWidth + r.x1,
-                      reinterpret_cast<uint32_t *>(dst + y * w_.frame->pitch) + r.x1,
-                      size_t(r.x2 - r.x1 + 1));
-    }
-    if (SDL_MUSTLOCK(w_.frame)) SDL_UnlockSurface(w_.frame);
-    ShowFrame(w_, rects, n);
+    UploadRects(w_.presenter, rects, n);
+    ShowPicture(w_.presenter);
   }
 
   void Tone(int hz) override { SpeakerTone(hz); }
@@ -175,19 +144,21 @@ private:
     switch (e.type) {
     case SDL_QUIT: Halt(0);
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ClearWindow(w_);
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        ShowWholeFrame(w_);
+        ShowPicture(w_.presenter);
       break;
     case SDL_KEYDOWN:
-      if (!IsScreenshotKey(e.key.keysym))
+      if (IsScreenshotKey(e.key.keysym)) {
+        if (!e.key.repeat) SaveScreenshot();
+      } else if (IsFullScreenKey(e.key.keysym)) {
+        if (!e.key.repeat) ToggleFullScreen(w_);
+      } else {
         KeyDown(e.key.keysym);
-      else if (!e.key.repeat)
-        SaveScreenshot();
+      }
       break;
     case SDL_KEYUP:
-      if (IsScreenshotKey(e.key.keysym)) break;
+      if (IsScreenshotKey(e.key.keysym) || IsFullScreenKey(e.key.keysym)) break;
       if (uint8_t scan = PcScanCode(e.key.keysym.scancode, true))
         PushScanEvent(scan, ClockMicros());
       break;

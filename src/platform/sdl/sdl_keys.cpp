@@ -68,6 +68,10 @@ bool IsScreenshotKey(const SDL_Keysym &key) {
   return key.scancode == SDL_SCANCODE_PRINTSCREEN;
 }
 
+bool IsFullScreenKey(const SDL_Keysym &key) {
+  return key.scancode == SDL_SCANCODE_F11;
+}
+
 std::vector<uint8_t> DosCodes(const SDL_Keysym &k) {
   bool shift = k.mod & KMOD_SHIFT, ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_ALT;
   switch (k.sym) {

@@ -9,6 +9,9 @@
 // Whether the key is the screenshot key (PrintScreen), which the platform takes before the
 // program: it gives no DOS code and no scan event, as the key of a PC reaches no program.
 bool IsScreenshotKey(const SDL_Keysym &key);
+// Whether the key is the one that toggles full screen (F11), which the window takes in the
+// same way, with or without Shift, Ctrl or Alt.
+bool IsFullScreenKey(const SDL_Keysym &key);
 // The DOS codes of a key press that does not arrive as text (Enter, Esc, arrows, function
 // keys, Ctrl+letter, Alt+=); empty for keys that type text or mean nothing to DOS.
 std::vector<uint8_t> DosCodes(const SDL_Keysym &key);

@@ -5,6 +5,7 @@
 #include "platform/machine/log.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xproto.h>
 
 namespace {
@@ -44,7 +45,36 @@ void WatchWakeupsOf(SDL_Window *window) {
   gWindowConnection = info.info.x11.display;
   gWindow = info.info.x11.window;
 }
+
+bool HasWindowManager(SDL_Window *window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  static void *xlib = SDL_LoadObject("libX11.so.6");
+  if (!xlib || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  auto internAtom = reinterpret_cast<Atom (*)(Display *, const char *, Bool)>(
+      SDL_LoadFunction(xlib, "XInternAtom"));
+  auto getProperty =
+      reinterpret_cast<int (*)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *,
+                               unsigned long *, unsigned long *, unsigned char **)>(
+          SDL_LoadFunction(xlib, "XGetWindowProperty"));
+  auto xfree = reinterpret_cast<int (*)(void *)>(SDL_LoadFunction(xlib, "XFree"));
+  if (!internAtom || !getProperty || !xfree) return true;
+  // A window manager that follows the desktop conventions names its own window on the root.
+  Display *display = info.info.x11.display;
+  Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char *data = nullptr;
+  int status = getProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data);
+  if (data) xfree(data);
+  return status != Success || items > 0;
+}
 #else
 void GuardLateWakeups() {}
 void WatchWakeupsOf(SDL_Window *) {}
+bool HasWindowManager(SDL_Window *) {
+  return true;
+}
 #endif
