@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/converter_board.h"
 #include "platform/graph/graph.h"
 #include "support/support.h"
 
@@ -255,8 +256,11 @@ TEST(CheckPort, SaysWhatItFoundAndExitsByIt) {
       n += mark.size();
       size_t digits = output.find_first_not_of("0123456789", n);
       const long us = std::atol(output.c_str() + n);
-      // A board's conversion takes its 100 us; the wait for none gives up after 1 s.
-      EXPECT_GE(us, c.code == 0 ? 99 : 1'000'000);
+      // A board answers before the wait's time-out; the wait for none gives up only at it.
+      if (c.code == 0)
+        EXPECT_LT(us, ConversionTimeoutUs);
+      else
+        EXPECT_GE(us, ConversionTimeoutUs);
       output.replace(n, digits - n, "N");
     }
     EXPECT_EQ(output, c.output);
