@@ -8,7 +8,6 @@
 #include <cmath>
 #include <span>
 #include <utility>
-#include <vector>
 
 #include "numeric/least_squares.h"
 #include "numeric/transform.h"
@@ -102,11 +101,10 @@ bool Correlate(int k, double S, Range r, std::span<const double> sums) {
 
 // The autocorrelation of M over the range, every lag at once; nothing for another item or a
 // constant curve.
-std::vector<double> CorrelationSums(const WorksheetStep &s, Range r) {
+std::span<const double> CorrelationSums(const WorksheetStep &s, Range r) {
   if (s.item != Autocorrelation || s.S == 0 || r.last < r.first) return {};
-  std::vector<double> sums(r.last - r.first + 1);
-  CyclicCorrelation(std::span<const double>(st.Ar->data() + r.first, sums.size()), s.S, sums);
-  return sums;
+  return CyclicCorrelation(
+      std::span<const double>(st.Ar->data() + r.first, size_t(r.last - r.first + 1)), s.S);
 }
 
 bool ApplyToPoint(const WorksheetStep &s, int k, Range r, std::span<const double> sums) {
@@ -159,7 +157,7 @@ void PrepareUndo() {
 
 int ApplyToRange(const WorksheetStep &step) {
   Range r = PlotRange();
-  std::vector<double> sums = CorrelationSums(step, r);
+  std::span<const double> sums = CorrelationSums(step, r);
   Progress shown;
   int missed = 0;
   for (int k = r.first; k <= r.last; k++) {
