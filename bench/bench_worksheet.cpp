@@ -1,16 +1,20 @@
 // The worksheet's operations over 4096 points: smoothing with half-width 16 against Debian's
 // scipy.signal.savgol_filter (window 33, order 1) in the same run (vs_scipy), the
-// autocorrelation against numpy's through its real transform (vs_numpy), and the time per
-// point of an operation with the progress bar beside that of the bar alone.
+// autocorrelation against numpy's through its real transform, its sums alone (sums_vs_numpy)
+// and the whole operation with its progress bar (vs_numpy), and the time per point of an
+// operation with the progress bar beside that of the bar alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
+#include <span>
 #include <string>
 
 #include "bench/bench_machine.h"
+#include "numeric/transform.h"
 #include "worksheet/worksheet_ops.h"
 
 namespace {
@@ -86,22 +90,34 @@ void BM_SmoothingHalfWidth16(benchmark::State &state) {
 }
 BENCHMARK(BM_SmoothingHalfWidth16)->Unit(benchmark::kMicrosecond);
 
-// The whole operation as the worksheet runs it after the question: every lag over the range,
-// with the progress bar; the range is put back after each run, which halves it.
+// The autocorrelation two ways in each run: the sums alone, what numpy's call computes (the
+// sum of squares and every lag's cyclic sum over it), and the whole operation as the
+// worksheet runs it after the question, with the progress bar; the range is put back after
+// each run, which halves it.
 void BM_Autocorrelation(benchmark::State &state) {
   if (!OpenWorksheet(state)) return;
   WorksheetStep step{Autocorrelation, 0, 1, CentreForCorrelation()};
-  double total = 0;
+  std::span<const double> m(st.Ar->data() + 1, n__);
+  double sums = 0, whole = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    double S = std::inner_product(m.begin(), m.end(), m.begin(), 0.0);
+    benchmark::DoNotOptimize(CyclicCorrelation(m, S).data());
+    auto between = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ApplyToRange(step));
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto end = std::chrono::steady_clock::now();
+    sums += std::chrono::duration<double>(between - start).count();
+    whole += std::chrono::duration<double>(end - between).count();
     st.endplot = st.i__ = n__;
   }
   double numpy = NumpyCorrelationSeconds(std::max<int64_t>(state.iterations(), 100));
   if (numpy > 0) {
+    double runs = double(state.iterations());
     state.counters["numpy_us"] = numpy * 1e6;
-    state.counters["vs_numpy"] = total / double(state.iterations()) / numpy;
+    state.counters["sums_us"] = sums / runs * 1e6;
+    state.counters["whole_us"] = whole / runs * 1e6;
+    state.counters["sums_vs_numpy"] = sums / runs / numpy;
+    state.counters["vs_numpy"] = whole / runs / numpy;
   } else {
     state.SkipWithError("/usr/bin/python3 with numpy did not run (make deps)");
   }

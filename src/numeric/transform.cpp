@@ -8,15 +8,19 @@
 
 namespace {
 
-// The column comes from fftw_malloc, so that the library's vector code may run on it; its
-// values are interleaved, real part first, as std::complex holds them.
+// The columns come from fftw_malloc, so that the library's vector code may run on them; the
+// complex column's values are interleaved, real part first, as std::complex holds them. The
+// real column holds what the real transforms take and give back, their spectrum the complex one.
 struct Plans {
   fftw_complex *column = fftw_alloc_complex(n__);
-  std::array<std::array<fftw_plan, n__ + 1>, 2> bySign{}; // [0] minus, [1] plus; by length
+  double *real = fftw_alloc_real(n__);
+  std::array<std::array<fftw_plan, n__ + 1>, 2> bySign{};      // [0] minus, [1] plus; by length
+  std::array<fftw_plan, n__ + 1> toSpectrum{}, fromSpectrum{}; // real to complex and back
   ~Plans() {
-    for (auto &byLength : bySign)
-      for (fftw_plan plan : byLength)
+    for (auto *byLength : {&bySign[0], &bySign[1], &toSpectrum, &fromSpectrum})
+      for (fftw_plan plan : *byLength)
         if (plan) fftw_destroy_plan(plan);
+    fftw_free(real);
     fftw_free(column);
     fftw_cleanup();
   }
@@ -38,6 +42,27 @@ fftw_plan PlanFor(int n, int sign) {
   return plan;
 }
 
+// The real column's spectrum, n / 2 + 1 values in the complex column, and the real values
+// of such a spectrum back in the real column (the spectrum is lost then).
+fftw_plan SpectrumPlanFor(int n, bool inverse) {
+  Plans &p = ThePlans();
+  fftw_plan &plan = (inverse ? p.fromSpectrum : p.toSpectrum)[n];
+  if (!plan)
+    plan = inverse ? fftw_plan_dft_c2r_1d(n, p.column, p.real, FFTW_ESTIMATE)
+                   : fftw_plan_dft_r2c_1d(n, p.real, p.column, FFTW_ESTIMATE);
+  return plan;
+}
+
+// The largest magnitude in m, in four running maxima that the processor keeps side by side.
+double Largest(std::span<const double> m) {
+  double most[4] = {};
+  size_t j = 0;
+  for (; j + 4 <= m.size(); j += 4)
+    for (int i = 0; i < 4; i++) most[i] = std::max(most[i], std::fabs(m[j + i]));
+  for (; j < m.size(); j++) most[0] = std::max(most[0], std::fabs(m[j]));
+  return std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+}
+
 } // namespace
 
 std::span<std::complex<double>> TransformColumn() {
@@ -48,20 +73,28 @@ void Transform(int n, int sign) {
   fftw_execute(PlanFor(n, sign));
 }
 
-void CyclicCorrelation(std::span<const double> m, double S, std::span<double> out) {
+std::span<const double> CyclicCorrelation(std::span<const double> m, double S) {
   int n = int(m.size());
-  if (n == 0) return;
+  if (n == 0) return {};
   // Scaled by a power of two near the largest value, the column's spectrum neither overflows
   // nor underflows where its direct sums would not; the scaling is exact.
-  double largest = 0;
-  for (double v : m) largest = std::max(largest, std::fabs(v));
+  double largest = Largest(m);
   int e = largest > 0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
   double down = std::ldexp(1.0, -e), up = std::ldexp(1.0, e);
+  Plans &p = ThePlans();
+  for (int j = 0; j < n; j++) p.real[j] = m[j] * down;
+  fftw_execute(SpectrumPlanFor(n, false));
+  // The power spectrum of a real column is real and even: its transform is the cyclic sums,
+  // n times over, and the half that the real transforms keep is all of it.
   std::span<std::complex<double>> t = TransformColumn();
-  for (int j = 0; j < n; j++) t[j] = m[j] * down;
-  Transform(n, -1);
-  // The power spectrum is real and even: its transform is the cyclic sums, n times over.
-  for (int j = 0; j < n; j++) t[j] = std::norm(t[j]);
-  Transform(n, -1);
-  for (int lag = 0; lag < n; lag++) out[lag] = t[lag].real() * up * (up / n) / S;
+  for (int j = 0; j <= n / 2; j++) t[j] = std::norm(t[j]);
+  fftw_execute(SpectrumPlanFor(n, true));
+  // Times 1 / S is the quotient to rounding where 1 / S is a normal number, at a fraction of
+  // the cost of dividing.
+  double perS = 1 / S;
+  if (std::isnormal(perS))
+    for (int lag = 0; lag < n; lag++) p.real[lag] = p.real[lag] * up * (up / n) * perS;
+  else
+    for (int lag = 0; lag < n; lag++) p.real[lag] = p.real[lag] * up * (up / n) / S;
+  return {p.real, size_t(n)};
 }

@@ -1,5 +1,5 @@
 // The discrete Fourier transform of any length up to a column, through FFTW, on an aligned
-// column of its own that the callers fill and read back.
+// column of its own that the callers fill and read back, and the cyclic correlation.
 #pragma once
 #include <complex>
 #include <span>
@@ -14,6 +14,7 @@ std::span<std::complex<double>> TransformColumn();
 // and sign is planned once, at its first use.
 void Transform(int n, int sign);
 
-// out[lag] = sum over j of m[j] m[(j + lag) mod N] / S, N the length of m (at most n__, the
-// length of out too), through transforms of length N.
-void CyclicCorrelation(std::span<const double> m, double S, std::span<double> out);
+// sum over j of m[j] m[(j + lag) mod N] / S for every lag from 0, N the length of m (at most
+// n__), through real transforms of length N, each planned once. The values lie in a column of
+// the transforms, good until their next use.
+std::span<const double> CyclicCorrelation(std::span<const double> m, double S);

@@ -154,6 +154,25 @@ TEST_F(WorksheetTest, AutocorrelationKeepsTheFirstHalfOfTheLags) {
   }
 }
 
+// The bar is looked at only where it can change: at every length it ends as the full bar
+// and 100%, drawn whole, would leave it.
+TEST_F(WorksheetTest, TheProgressBarEndsFullAtEveryLength) {
+  for (int points : {1, 2, 3, 99, 100, 101, 163, 164, 326, 281, n__}) {
+    SCOPED_TRACE(points);
+    Start("", 1, points);
+    SetFillStyle(SolidFill, 0);
+    Bar(195, 160, 395, 180);
+    SetFillStyle(SolidFill, 1);
+    SetColor(14);
+    EXPECT_EQ(ApplyToRange({AddToY, 1, 1, 0}), 0);
+    const std::vector<uint8_t> shown = Pixels();
+    Bar(205, 163, 385, 175);
+    OutTextXY(200, 165, "100%");
+    EXPECT_TRUE(SameIn(shown, Pixels(), 195, 160, 395, 180));
+    StopMachine();
+  }
+}
+
 TEST_F(WorksheetTest, ExchangeTwiceGivesBackBothColumns) {
   Start(Choose(ExchangeColumns) + Yes + LeaveView + Choose(ExchangeColumns) + Yes + LeaveView);
   std::vector<double> y, m;
