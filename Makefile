@@ -5,7 +5,7 @@ PROGRAM_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libfftw3-de
                     hershey-fonts-data dpkg-dev
 # and what the tests, benchmarks and fuzzers need besides.
 PACKAGES := $(PROGRAM_PACKAGES) \
-            googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth python3-numpy python3-scipy \
+            googletest libgtest-dev libbenchmark-dev xvfb xdotool xauth imagemagick python3-numpy python3-scipy \
             gnuplot-nox,gnuplot-qt,gnuplot-x11 clang libclang-rt-dev clang-format \
             desktop-file-utils groff-base man-db lintian
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

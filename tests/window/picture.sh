@@ -7,43 +7,10 @@
 # beeps at every key it does not know, and no tone may come.
 set -u
 
-bin=${1:-}
-if [ -z "$bin" ] || [ ! -x "$bin" ]; then
-  echo "picture test: usage: $0 PATH-TO-ionvista (got '${bin}')"
-  exit 1
-fi
-bin=$(readlink -f "$bin")
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "picture test: $tool is missing (apt-get install xvfb xdotool imagemagick)"
-    exit 1
-  fi
-done
-
-# shellcheck source=../support/xvfb.sh
-. "$(dirname "$0")/../support/xvfb.sh"
-work=$(mktemp -d)
-xvfb_pid=
-prog_pid=
-
-cleanup() {
-  for pid in $prog_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || continue
-    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "picture test: $*"
-  if [ -s "$work/stderr" ]; then
-    echo "ionvista's standard error:"
-    cat "$work/stderr"
-  fi
-  exit 1
-}
+script_name="picture test"
+script_tools="Xvfb xdotool import convert"
+# shellcheck source=window_script.sh
+. "$(dirname "$0")/window_script.sh" "$@"
 
 start_xvfb "$work" 1920x1080x24 >"$work/xvfb.why" || fail "$(cat "$work/xvfb.why")"
 export SDL_AUDIODRIVER=dummy

@@ -5,43 +5,10 @@
 # standard error although no audio device opens.
 set -u
 
-bin=${1:-}
-if [ -z "$bin" ] || [ ! -x "$bin" ]; then
-  echo "window test: usage: $0 PATH-TO-ionvista (got '${bin}')"
-  exit 1
-fi
-bin=$(readlink -f "$bin")
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "window test: $tool is missing (apt-get install xvfb xdotool)"
-    exit 1
-  fi
-done
-
-# shellcheck source=../support/xvfb.sh
-. "$(dirname "$0")/../support/xvfb.sh"
-work=$(mktemp -d)
-xvfb_pid=
-prog_pid=
-
-cleanup() {
-  for pid in $prog_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || continue
-    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "window test: $*"
-  if [ -s "$work/stderr" ]; then
-    echo "ionvista's standard error:"
-    cat "$work/stderr"
-  fi
-  exit 1
-}
+script_name="window test"
+script_tools="Xvfb xdotool"
+# shellcheck source=window_script.sh
+. "$(dirname "$0")/window_script.sh" "$@"
 
 start_xvfb "$work" >"$work/xvfb.why" || fail "$(cat "$work/xvfb.why")"
 # An audio device that cannot open, on every machine: ALSA then has its say on standard
