@@ -37,13 +37,13 @@ void InitADC(bool inverted) {
   LoadDAC(start, start);
 }
 
-Conversion Convert(const std::function<bool()> &stop) {
+Conversion Convert(bool (*stop)()) {
   PortOut(PortControl, 3);
   BusyDelay(1);
   PortOut(PortControl, 8);
   int64_t started = ClockMicros();
   for (;;) {
-    if (stop()) return {ConversionEnd::Stopped, 0, ClockMicros() - started};
+    if (stop && stop()) return {ConversionEnd::Stopped, 0, ClockMicros() - started};
     if (PortIn(PortStatus) >= 0x87) break;
     if (ClockMicros() - started >= ConversionTimeoutUs)
       return {ConversionEnd::Failed, 0, ClockMicros() - started};

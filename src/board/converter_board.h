@@ -2,7 +2,6 @@
 // draws or reads the program state; what the protocol needs comes as parameters.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 // One DAC code moves the lens by 4 mV.
 inline constexpr double VoltsPerCode = 0.004;
@@ -30,6 +29,6 @@ struct Conversion {
   int64_t waitedUs = 0; // clock time from the start strobe to the status's done bit
 };
 // One conversion: Failed when the board does not finish within ConversionTimeoutUs or a
-// status byte is not one the board gives; Stopped when stop says so while the board
-// converts.
-Conversion Convert(const std::function<bool()> &stop);
+// status byte is not one the board gives; Stopped when stop (if given) says so while the
+// board converts. It is asked at every look at the status, so it is a plain function.
+Conversion Convert(bool (*stop)());

@@ -42,7 +42,7 @@ PortCheckResult CheckPort(const std::string &device) {
   InitADC(false);
   if (PortFailed(why)) return Unusable(why);
   std::printf("Reset sent: the DAC set to code 0.\n");
-  Conversion c = Convert([] { return false; });
+  Conversion c = Convert(nullptr);
   uint8_t after = PortIn(PortStatus);
   if (PortFailed(why)) return Unusable(why);
   PrintStatus("after the conversion", after);

@@ -104,7 +104,7 @@ int DACCode(int p) {
 int ReadADC(int point, bool &abandoned) {
   // Backspace stops at once: at the first point, which waits longest, it does not wait for
   // the conversion. Any other key waits for the point, so that its readings are whole.
-  Conversion c = Convert([point] { return point == st.beginplot && BackspaceWaits(); });
+  Conversion c = Convert(point == st.beginplot ? BackspaceWaits : nullptr);
   abandoned =
       c.end == ConversionEnd::Stopped || (c.end == ConversionEnd::Failed && BackspaceWaits());
   return c.code;
