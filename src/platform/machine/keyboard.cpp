@@ -10,24 +10,13 @@
 namespace {
 constexpr size_t kBiosKeys = 15;
 
-struct Keyboard {
-  std::deque<std::vector<uint8_t>> keys;               // each key's codes, oldest first
-  std::vector<std::pair<int64_t, uint8_t>> scanEvents; // (clock, scan code), in time order
-  uint8_t lastScan = 0;
-};
-
-Keyboard &Kbd() {
-  static Keyboard k;
-  return k;
+KeyBuffer &Kbd() {
+  return Core().keyboard;
 }
 } // namespace
 
-void ResetKeyboard() {
-  Kbd() = Keyboard{};
-}
-
 void PushKey(std::initializer_list<uint8_t> codes) {
-  Keyboard &k = Kbd();
+  KeyBuffer &k = Kbd();
   if (k.keys.size() >= kBiosKeys || codes.size() == 0) return;
   k.keys.emplace_back(codes);
 }
@@ -44,7 +33,7 @@ bool KeyBufferEmpty() {
 }
 
 uint8_t LastScanCode() {
-  Keyboard &k = Kbd();
+  KeyBuffer &k = Kbd();
   int64_t now = ClockMicros();
   size_t n = 0;
   while (n < k.scanEvents.size() && k.scanEvents[n].first <= now)

@@ -84,7 +84,6 @@ bool OpenMachine(const MachineOptions &opt, std::string &error, WindowFactory wi
   std::time_t wallAtZero = std::time(nullptr);
   if (!opt.start.empty()) ParseStart(opt.start, wallAtZero);
   StartClock(opt.clock.empty() ? headless : opt.clock == "virtual", wallAtZero, opt.maxSeconds);
-  ResetKeyboard();
 
   std::string script;
   if (headless && !ReadScript(opt, script, error)) return false;
