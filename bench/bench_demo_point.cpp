@@ -3,8 +3,8 @@
 // processor time of the whole point against that of its 16 readings alone. A record with no
 // target: bench_scan_window measures what a point costs in a user's run.
 #include "bench/bench_machine.h"
-#include "cey/curve_plot.h"
 #include "cey/device_port.h"
+#include "cey/plot_geometry.h"
 #include "cey/scan_loop.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "cey/curve_plot.h"
+#include "cey/plot_geometry.h"
 #include "files/dat_file.h"
 #include "grafik/message_windows.h"
 #include "platform/graph/graph.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cey/curve_plot.h"
+#include "cey/plot_geometry.h"
 #include "grafik/message_windows.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/runtime.h"

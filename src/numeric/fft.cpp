@@ -32,16 +32,12 @@ void TransformRange(int base, int nn, int direction) {
   }
 }
 
-// Y^2 + M^2 summed over the points from..to, in four running sums that the processor adds side
-// by side.
+// Y^2 + M^2 summed over the points from..to.
 double Power(int from, int to) {
   const Arr &ar = *st.Ar;
-  double sums[4] = {};
-  int k = from;
-  for (; k + 3 <= to; k += 4)
-    for (int i = 0; i < 4; i++) sums[i] += st.c[k + i].y * st.c[k + i].y + ar[k + i] * ar[k + i];
-  for (; k <= to; k++) sums[0] += st.c[k].y * st.c[k].y + ar[k] * ar[k];
-  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  double sum = 0;
+  for (int k = from; k <= to; k++) sum += st.c[k].y * st.c[k].y + ar[k] * ar[k];
+  return sum;
 }
 
 // The decimal logarithm of the power in the lowest tenth of the positions over the power in

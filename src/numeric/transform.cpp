@@ -53,14 +53,11 @@ fftw_plan SpectrumPlanFor(int n, bool inverse) {
   return plan;
 }
 
-// The largest magnitude in m, in four running maxima that the processor keeps side by side.
+// The largest magnitude in m.
 double Largest(std::span<const double> m) {
-  double most[4] = {};
-  size_t j = 0;
-  for (; j + 4 <= m.size(); j += 4)
-    for (int i = 0; i < 4; i++) most[i] = std::max(most[i], std::fabs(m[j + i]));
-  for (; j < m.size(); j++) most[0] = std::max(most[0], std::fabs(m[j]));
-  return std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+  double most = 0;
+  for (double v : m) most = std::max(most, std::fabs(v));
+  return most;
 }
 
 } // namespace
@@ -89,12 +86,6 @@ std::span<const double> CyclicCorrelation(std::span<const double> m, double S) {
   std::span<std::complex<double>> t = TransformColumn();
   for (int j = 0; j <= n / 2; j++) t[j] = std::norm(t[j]);
   fftw_execute(SpectrumPlanFor(n, true));
-  // Times 1 / S is the quotient to rounding where 1 / S is a normal number, at a fraction of
-  // the cost of dividing.
-  double perS = 1 / S;
-  if (std::isnormal(perS))
-    for (int lag = 0; lag < n; lag++) p.real[lag] = p.real[lag] * up * (up / n) * perS;
-  else
-    for (int lag = 0; lag < n; lag++) p.real[lag] = p.real[lag] * up * (up / n) / S;
+  for (int lag = 0; lag < n; lag++) p.real[lag] = p.real[lag] * up * (up / n) / S;
   return {p.real, size_t(n)};
 }

@@ -39,33 +39,20 @@ struct Progress {
   int right = -1, percent = -1;
 };
 
-// What the bar shows at point k of the range; a range of one point is done at once.
-Progress ProgressAt(int k, Range r) {
-  double p = r.last > r.first ? double(k - r.first) / (r.last - r.first) : 1.0;
-  return {222 + static_cast<int>(Round(163 * p)), static_cast<int>(Round(100 * p))};
-}
-
-// The first point after k at which the bar may differ from shown: both figures only grow
-// with k, and neither rounds up before a point short of where its exact value would.
-int NextLook(int k, Range r, Progress shown) {
-  double share = std::min((shown.right - 222 + 0.5) * (1.0 / 163), (shown.percent + 0.5) * 0.01);
-  double first = std::ceil(share * (r.last - r.first)) - 1;
-  return first > r.last - r.first ? r.last + 1 : std::max(r.first + int(first), k + 1);
-}
-
 // Drawn only where it changes, with the same pixels as drawing it whole each time: the bar
 // grows by its new strip, and under a new figure the part of the bar it covers is filled again.
-// Gives the next point to look at, so that the points between cost nothing.
-int ShowProgress(Progress &shown, int k, Range r) {
+// A range of one point is done at once.
+void ShowProgress(Progress &shown, int k, Range r) {
   constexpr int Left = 205, Top = 163, Bottom = 175, FigureX = 200, FigureRight = 231;
-  Progress now = ProgressAt(k, r);
+  double p = r.last > r.first ? double(k - r.first) / (r.last - r.first) : 1.0;
+  Progress now{222 + static_cast<int>(Round(163 * p)), static_cast<int>(Round(100 * p))};
+  if (now.right == shown.right && now.percent == shown.percent) return;
   if (now.right > shown.right) Bar(std::max(Left, shown.right + 1), Top, now.right, Bottom);
   if (now.percent != shown.percent) {
     Bar(Left, Top, std::min(now.right, FigureRight), Bottom);
     OutTextXY(FigureX, 165, FormatInt(now.percent, 3) + "%");
   }
   shown = now;
-  return NextLook(k, r, shown);
 }
 
 // An abscissa as the points hold it. Beyond the single range it becomes an infinity, which
@@ -172,9 +159,9 @@ int ApplyToRange(const WorksheetStep &step) {
   Range r = PlotRange();
   std::span<const double> sums = CorrelationSums(step, r);
   Progress shown;
-  int missed = 0, look = r.first;
+  int missed = 0;
   for (int k = r.first; k <= r.last; k++) {
-    if (k == look) look = ShowProgress(shown, k, r);
+    ShowProgress(shown, k, r);
     missed += !ApplyToPoint(step, k, r, sums);
   }
   if (step.item == Autocorrelation && r.last >= r.first) {

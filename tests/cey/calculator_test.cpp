@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cey/curve_plot.h"
+#include "cey/plot_geometry.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/runtime.h"
 #include "state/defaults.h"

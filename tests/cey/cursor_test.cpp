@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cey/curve_plot.h"
 #include "cey/plot_navigation.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/keyboard.h"

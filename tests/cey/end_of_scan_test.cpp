@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cey/curve_plot.h"
+#include "cey/plot_geometry.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/runtime.h"

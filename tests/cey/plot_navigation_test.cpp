@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "cey/cursor.h"
-#include "cey/curve_plot.h"
 #include "cey/scan_loop.h"
 #include "platform/graph/graph.h"
 #include "platform/machine/keyboard.h"
